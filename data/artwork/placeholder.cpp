@@ -1,0 +1,1 @@
+// Artwork resources are attached to this library.

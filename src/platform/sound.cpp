@@ -1,0 +1,104 @@
+#include "platform/sound.h"
+
+#include "platform/gst.h"
+#include "platform/paths.h"
+
+#include <QFileInfo>
+#include <QUrl>
+#include <atomic>
+#include <gst/gst.h>
+
+namespace xq {
+namespace {
+
+// One playbin per sound; the bus watch tears it down when the sound ends, so
+// nothing blocks the user-interface thread.
+class GstSoundPlayer final : public SoundPlayer {
+public:
+    void play(const QString &path) override
+    {
+        if (busy_.load() || !QFileInfo(path).isFile() || !ensureGStreamer())
+            return;
+        GstElement *bin = gst_element_factory_make("playbin", nullptr);
+        if (!bin)
+            return;
+        const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
+        g_object_set(bin, "uri", uri.constData(), nullptr);
+        GstBus *bus = gst_element_get_bus(bin);
+        gst_bus_add_signal_watch(bus);
+        g_signal_connect(bus, "message", G_CALLBACK(&GstSoundPlayer::onMessage), this);
+        gst_object_unref(bus);
+        busy_ = true;
+        if (gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+            finish(bin);
+            return;
+        }
+        current_ = bin;
+    }
+
+    ~GstSoundPlayer() override
+    {
+        if (current_)
+            finish(current_);
+    }
+
+private:
+    // End of stream or any error (no sound device, unreadable file) frees
+    // the player for the next request.
+    static void onMessage(GstBus *, GstMessage *msg, gpointer self)
+    {
+        auto *player = static_cast<GstSoundPlayer *>(self);
+        const auto type = GST_MESSAGE_TYPE(msg);
+        if ((type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) && player->current_)
+            player->finish(player->current_);
+    }
+
+    void finish(GstElement *bin)
+    {
+        GstBus *bus = gst_element_get_bus(bin);
+        gst_bus_remove_signal_watch(bus);
+        g_signal_handlers_disconnect_by_data(bus, this);
+        gst_object_unref(bus);
+        gst_element_set_state(bin, GST_STATE_NULL);
+        gst_object_unref(bin);
+        if (current_ == bin)
+            current_ = nullptr;
+        busy_ = false;
+    }
+
+    GstElement *current_ = nullptr;
+    std::atomic<bool> busy_{false};
+};
+
+std::unique_ptr<SoundPlayer> &playerSlot()
+{
+    static std::unique_ptr<SoundPlayer> player;
+    return player;
+}
+
+} // namespace
+
+void setSoundPlayer(std::unique_ptr<SoundPlayer> player)
+{
+    playerSlot() = std::move(player);
+}
+
+SoundPlayer &soundPlayer()
+{
+    auto &slot = playerSlot();
+    if (!slot)
+        slot = std::make_unique<GstSoundPlayer>();
+    return *slot;
+}
+
+void PlayWave(const QString &path)
+{
+    soundPlayer().play(path);
+}
+
+QString soundFile(const QString &name)
+{
+    return programFile(QStringLiteral("sound/") + name);
+}
+
+} // namespace xq

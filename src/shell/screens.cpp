@@ -1,0 +1,61 @@
+#include "shell/screens.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace xq {
+namespace {
+
+QHash<ScreenId, ScreenFactory> &factories()
+{
+    static QHash<ScreenId, ScreenFactory> table;
+    return table;
+}
+
+QPointer<QWidget> &mainSlot()
+{
+    static QPointer<QWidget> screen;
+    return screen;
+}
+
+} // namespace
+
+void registerScreen(ScreenId id, ScreenFactory factory)
+{
+    factories().insert(id, std::move(factory));
+}
+
+bool hasScreen(ScreenId id)
+{
+    return factories().contains(id);
+}
+
+QWidget *showScreen(ScreenId id)
+{
+    QWidget *screen = nullptr;
+    if (id == ScreenId::Main) {
+        screen = mainScreen();
+    } else if (auto it = factories().find(id); it != factories().end()) {
+        screen = (*it)();
+        if (screen)
+            screen->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (screen) {
+        screen->show();
+        screen->raise();
+        screen->activateWindow();
+    }
+    return screen;
+}
+
+QWidget *mainScreen()
+{
+    return mainSlot();
+}
+
+void setMainScreen(QWidget *screen)
+{
+    mainSlot() = screen;
+}
+
+} // namespace xq

@@ -1,0 +1,51 @@
+#include "shell/skins.h"
+
+#include "platform/paths.h"
+#include "shell/appstate.h"
+
+#include <QFile>
+#include <QPalette>
+#include <QPixmap>
+#include <QWidget>
+
+namespace xq {
+
+QByteArray skinResource(int id)
+{
+    QFile file(QStringLiteral(":/skins/%1").arg(id));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QString SkinFile()
+{
+    return programFile(QStringLiteral("skin.jpg"));
+}
+
+void ShowSkin(QWidget *screen, int id)
+{
+    const QByteArray bytes = skinResource(id);
+    QPixmap picture;
+    if (!bytes.isEmpty() && writeFileAtomically(SkinFile(), bytes))
+        picture.load(SkinFile()); // the loader tells JPEG from bitmap by content
+    QPalette palette = screen->palette();
+    if (picture.isNull()) {
+        palette.setBrush(QPalette::Window, palette.color(QPalette::Window));
+    } else {
+        // A brush texture tiles from the top left: an 800 × 600 skin exactly
+        // fills its screen, a smaller window shows its top-left part.
+        palette.setBrush(QPalette::Window, QBrush(picture));
+    }
+    screen->setPalette(palette);
+    screen->setAutoFillBackground(true);
+}
+
+int currentSkinId()
+{
+    bool ok = false;
+    const int id = appState().SkinId.toInt(&ok);
+    return ok ? id : 101;
+}
+
+} // namespace xq

@@ -1,0 +1,24 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class QWidget;
+
+namespace xq {
+
+// Skin pictures carried in the program: 101–104 are the 800 × 600 screen
+// backgrounds, 201–204 the 428 × 321 splash and about pictures.
+QByteArray skinResource(int id);
+
+// "skin.jpg" in the program folder, rewritten by every screen that loads its skin.
+QString SkinFile();
+
+// Writes the skin's bytes to SkinFile and makes the picture the screen's
+// background, drawn unscaled from the top left. A missing skin or a file that
+// cannot be written leaves the screen with its plain background colour.
+void ShowSkin(QWidget *screen, int id);
+
+// The current skin id (SkinId) as a number, 101 when it is not numeric.
+int currentSkinId();
+
+} // namespace xq

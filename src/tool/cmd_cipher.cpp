@@ -1,0 +1,10 @@
+#include "tool/commands.h"
+
+namespace xq::tool {
+
+std::vector<Command> cipherCommands()
+{
+    return {};
+}
+
+} // namespace xq::tool

@@ -1,0 +1,10 @@
+#include "tool/commands.h"
+
+namespace xq::tool {
+
+std::vector<Command> templateCommands()
+{
+    return {};
+}
+
+} // namespace xq::tool

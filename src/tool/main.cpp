@@ -1,0 +1,47 @@
+#include "tool/commands.h"
+
+#include <QGuiApplication>
+#include <QTextStream>
+#include <cstdio>
+
+namespace xq::tool {
+
+int usage(const Command &command)
+{
+    std::fprintf(stderr, "usage: xqtool %s\n", command.usage);
+    return 2;
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "xqtool: %s\n", message.toLocal8Bit().constData());
+    return 1;
+}
+
+} // namespace xq::tool
+
+int main(int argc, char **argv)
+{
+    using namespace xq::tool;
+    // Picture code needs the GUI library but never a display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    std::vector<Command> commands;
+    for (auto group : {imagingCommands, cipherCommands, templateCommands})
+        for (const Command &c : group())
+            commands.push_back(c);
+
+    QStringList args = app.arguments().mid(1);
+    if (!args.isEmpty()) {
+        const QString name = args.takeFirst();
+        for (const Command &c : commands)
+            if (name == QLatin1String(c.name))
+                return c.run(args);
+    }
+    std::fprintf(stderr, "usage: xqtool COMMAND ARGS...\ncommands:\n");
+    for (const Command &c : commands)
+        std::fprintf(stderr, "  xqtool %s\n", c.usage);
+    return 2;
+}

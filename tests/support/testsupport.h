@@ -1,0 +1,72 @@
+#pragma once
+#include "platform/keyboard.h"
+#include "platform/prompts.h"
+#include "platform/sound.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace xq::test {
+
+// A fresh, empty program folder for one test; XQPAI_HOME points at it while
+// the object lives.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    QString path() const { return dir_.path(); }
+    QString file(const QString &relative) const { return dir_.filePath(relative); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previous_;
+};
+
+// Records every sound asked for instead of playing it.
+class ScriptedSound final : public SoundPlayer {
+public:
+    void play(const QString &path) override { played->append(path); }
+    QStringList *played;
+    explicit ScriptedSound(QStringList *log) : played(log) {}
+};
+
+// A Num Lock that lives in memory.
+class ScriptedKeyboard final : public KeyboardLock {
+public:
+    explicit ScriptedKeyboard(bool *state) : state_(state) {}
+    bool numLock() override { return *state_; }
+    void toggleNumLock() override { *state_ = !*state_; }
+
+private:
+    bool *state_;
+};
+
+// Answers every message with a fixed answer and keeps the texts shown.
+class ScriptedPrompts final : public Prompts {
+public:
+    explicit ScriptedPrompts(QStringList *log, int answer = AnswerOk) : log_(log), answer_(answer) {}
+    int message(QWidget *, const QString &text, const QString &, Icon, Buttons) override
+    {
+        log_->append(text);
+        return answer_;
+    }
+
+private:
+    QStringList *log_;
+    int answer_;
+};
+
+// Installs the scripted seams above for the lifetime of the object.
+struct ScriptedSeams {
+    QStringList sounds;
+    QStringList messages;
+    bool numLock = true;
+    ScriptedSeams();
+    ~ScriptedSeams();
+};
+
+// Folder of the built program (the ready program folder of the build).
+QString builtAppFolder();
+
+} // namespace xq::test
