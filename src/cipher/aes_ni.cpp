@@ -32,42 +32,58 @@ XQ_AES_TARGET inline __m128i aesLast(__m128i s, __m128i k)
         return _mm_aesdeclast_si128(s, k);
 }
 
-template <bool Encrypt>
-XQ_AES_TARGET void run(const Schedule &ks, std::uint8_t *data, std::size_t blocks)
+// The round count is a template argument so that every loop below unrolls
+// and the eight states stay in registers.
+template <bool Encrypt, int Rounds>
+XQ_AES_TARGET void run(const std::uint8_t *keyBytes, std::uint8_t *data, std::size_t blocks)
 {
-    const std::uint8_t *keyBytes = Encrypt ? ks.ekBytes : ks.dkBytes;
-    const int rounds = ks.rounds;
-    __m128i rk[15];
-    for (int r = 0; r <= rounds; ++r)
-        rk[r] = _mm_load_si128(reinterpret_cast<const __m128i *>(keyBytes + 16 * r));
-
+    const auto *rk = reinterpret_cast<const __m128i *>(keyBytes);
     auto *p = reinterpret_cast<__m128i *>(data);
     for (; blocks >= Lanes; blocks -= Lanes, p += Lanes) {
         __m128i s[Lanes];
+#pragma GCC unroll 8
         for (std::size_t i = 0; i < Lanes; ++i)
-            s[i] = _mm_xor_si128(_mm_loadu_si128(p + i), rk[0]);
-        for (int r = 1; r < rounds; ++r)
+            s[i] = _mm_xor_si128(_mm_loadu_si128(p + i), _mm_load_si128(rk));
+#pragma GCC unroll 14
+        for (int r = 1; r < Rounds; ++r) {
+            const __m128i k = _mm_load_si128(rk + r);
+#pragma GCC unroll 8
             for (std::size_t i = 0; i < Lanes; ++i)
-                s[i] = aesRound<Encrypt>(s[i], rk[r]);
+                s[i] = aesRound<Encrypt>(s[i], k);
+        }
+        const __m128i k = _mm_load_si128(rk + Rounds);
+#pragma GCC unroll 8
         for (std::size_t i = 0; i < Lanes; ++i)
-            _mm_storeu_si128(p + i, aesLast<Encrypt>(s[i], rk[rounds]));
+            _mm_storeu_si128(p + i, aesLast<Encrypt>(s[i], k));
     }
     for (; blocks > 0; --blocks, ++p) {
-        __m128i s = _mm_xor_si128(_mm_loadu_si128(p), rk[0]);
-        for (int r = 1; r < rounds; ++r)
-            s = aesRound<Encrypt>(s, rk[r]);
-        _mm_storeu_si128(p, aesLast<Encrypt>(s, rk[rounds]));
+        __m128i s = _mm_xor_si128(_mm_loadu_si128(p), _mm_load_si128(rk));
+#pragma GCC unroll 14
+        for (int r = 1; r < Rounds; ++r)
+            s = aesRound<Encrypt>(s, _mm_load_si128(rk + r));
+        _mm_storeu_si128(p, aesLast<Encrypt>(s, _mm_load_si128(rk + Rounds)));
+    }
+}
+
+template <bool Encrypt>
+void runKey(const Schedule &ks, std::uint8_t *data, std::size_t blocks)
+{
+    const std::uint8_t *keyBytes = Encrypt ? ks.ekBytes : ks.dkBytes;
+    switch (ks.rounds) {
+    case 10: return run<Encrypt, 10>(keyBytes, data, blocks);
+    case 12: return run<Encrypt, 12>(keyBytes, data, blocks);
+    default: return run<Encrypt, 14>(keyBytes, data, blocks);
     }
 }
 
 void encryptNi(const Schedule &ks, std::uint8_t *data, std::size_t blocks)
 {
-    run<true>(ks, data, blocks);
+    runKey<true>(ks, data, blocks);
 }
 
 void decryptNi(const Schedule &ks, std::uint8_t *data, std::size_t blocks)
 {
-    run<false>(ks, data, blocks);
+    runKey<false>(ks, data, blocks);
 }
 
 } // namespace

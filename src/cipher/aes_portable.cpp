@@ -95,24 +95,30 @@ std::uint8_t byteOf(std::uint32_t w, int index)
     return static_cast<std::uint8_t>(w >> (24 - 8 * index));
 }
 
-// One round for both directions: encryption takes column c's bytes from
-// columns c, c+1, c+2, c+3; decryption (inverse shift) from c, c+3, c+2, c+1.
-template <int Step>
+// All rounds of one block, for both directions: encryption takes column c's
+// bytes from columns c, c+1, c+2, c+3; decryption (inverse shift) from c,
+// c+3, c+2, c+1. The round count is a template argument so every loop unrolls.
+template <int Step, int Rounds>
 void rounds(const std::uint32_t (&table)[4][256], const std::uint8_t (&lastBox)[256], const std::uint32_t *rk,
-            int roundCount, std::uint8_t *block)
+            std::uint8_t *block)
 {
     std::uint32_t s[4], t[4];
+#pragma GCC unroll 4
     for (int c = 0; c < 4; ++c)
         s[c] = load(block + 4 * c) ^ rk[c];
-    for (int r = 1; r < roundCount; ++r) {
+#pragma GCC unroll 14
+    for (int r = 1; r < Rounds; ++r) {
         rk += 4;
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c)
             t[c] = table[0][byteOf(s[c], 0)] ^ table[1][byteOf(s[(c + Step) & 3], 1)] ^
                    table[2][byteOf(s[(c + 2 * Step) & 3], 2)] ^ table[3][byteOf(s[(c + 3 * Step) & 3], 3)] ^ rk[c];
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c)
             s[c] = t[c];
     }
     rk += 4;
+#pragma GCC unroll 4
     for (int c = 0; c < 4; ++c)
         store(block + 4 * c, word(lastBox[byteOf(s[c], 0)], lastBox[byteOf(s[(c + Step) & 3], 1)],
                                   lastBox[byteOf(s[(c + 2 * Step) & 3], 2)],
@@ -120,18 +126,35 @@ void rounds(const std::uint32_t (&table)[4][256], const std::uint8_t (&lastBox)[
                                  rk[c]);
 }
 
+template <int Step, int Rounds>
+void allBlocks(const std::uint32_t (&table)[4][256], const std::uint8_t (&lastBox)[256], const std::uint32_t *rk,
+               std::uint8_t *data, std::size_t blocks)
+{
+    for (std::size_t b = 0; b < blocks; ++b)
+        rounds<Step, Rounds>(table, lastBox, rk, data + 16 * b);
+}
+
+template <int Step>
+void run(const std::uint32_t (&table)[4][256], const std::uint8_t (&lastBox)[256], const std::uint32_t *rk,
+         int roundCount, std::uint8_t *data, std::size_t blocks)
+{
+    switch (roundCount) {
+    case 10: return allBlocks<Step, 10>(table, lastBox, rk, data, blocks);
+    case 12: return allBlocks<Step, 12>(table, lastBox, rk, data, blocks);
+    default: return allBlocks<Step, 14>(table, lastBox, rk, data, blocks);
+    }
+}
+
 void encryptPortable(const Schedule &ks, std::uint8_t *data, std::size_t blocks)
 {
     const Tables &t = tables();
-    for (std::size_t b = 0; b < blocks; ++b)
-        rounds<1>(t.te, t.sbox, ks.ek, ks.rounds, data + 16 * b);
+    run<1>(t.te, t.sbox, ks.ek, ks.rounds, data, blocks);
 }
 
 void decryptPortable(const Schedule &ks, std::uint8_t *data, std::size_t blocks)
 {
     const Tables &t = tables();
-    for (std::size_t b = 0; b < blocks; ++b)
-        rounds<3>(t.td, t.inverseSbox, ks.dk, ks.rounds, data + 16 * b);
+    run<3>(t.td, t.inverseSbox, ks.dk, ks.rounds, data, blocks);
 }
 
 std::uint32_t subWord(std::uint32_t w)
