@@ -34,10 +34,10 @@ QImage paintButton(const QColor &top, const QColor &bottom, const QColor &rim, b
     p.setPen(rim);
     p.drawRect(0, 0, 99, 31);
     if (pressed) {
-        p.fillRect(0, 0, 100, 2, QColor(34, 60, 104));
-        p.fillRect(0, 0, 2, 32, QColor(34, 60, 104));
-        p.fillRect(2, 2, 97, 1, QColor(90, 130, 180));
-        p.fillRect(2, 2, 1, 29, QColor(90, 130, 180));
+        p.fillRect(0, 0, 100, 2, QColor(16, 34, 70));
+        p.fillRect(0, 0, 2, 32, QColor(16, 34, 70));
+        p.fillRect(2, 2, 97, 1, QColor(44, 78, 130));
+        p.fillRect(2, 2, 1, 29, QColor(44, 78, 130));
     } else {
         p.setPen(QColor(255, 255, 255, 200));
         p.drawLine(1, 1, 98, 1);
@@ -158,11 +158,11 @@ QImage paintCredits()
 bool writePictures(const QString &folder)
 {
     const QDir dir(folder);
-    return savePicture(paintButton(QColor(150, 204, 250), QColor(74, 146, 224), QColor(40, 96, 170), false),
+    return savePicture(paintButton(QColor(124, 182, 240), QColor(44, 108, 204), QColor(24, 66, 140), false),
                        dir.filePath(QStringLiteral("button-up.png")), "PNG")
-        && savePicture(paintButton(QColor(178, 224, 255), QColor(100, 176, 248), QColor(56, 120, 200), false),
+        && savePicture(paintButton(QColor(150, 204, 252), QColor(62, 134, 228), QColor(36, 86, 170), false),
                        dir.filePath(QStringLiteral("button-over.png")), "PNG")
-        && savePicture(paintButton(QColor(120, 180, 236), QColor(66, 134, 212), QColor(40, 96, 170), true),
+        && savePicture(paintButton(QColor(96, 156, 220), QColor(40, 100, 190), QColor(24, 66, 140), true),
                        dir.filePath(QStringLiteral("button-down.png")), "PNG")
         && savePicture(paintIdle(), dir.filePath(QStringLiteral("idle.jpg")), "JPEG")
         && savePicture(paintCredits(), dir.filePath(QStringLiteral("credits.png")), "PNG");

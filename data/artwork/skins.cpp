@@ -35,7 +35,7 @@ const Theme kThemes[] = {
     {101, false, QColor(255, 222, 236), QColor(250, 150, 196), QColor(240, 120, 170), QColor(196, 62, 128),
      QColor(210, 70, 140), QColor(150, 36, 98), QColor(255, 130, 180), QColor(255, 255, 255),
      QColor(235, 60, 130), Motif::Heart, 7},
-    {102, true, QColor(170, 215, 255), QColor(52, 118, 218), QColor(70, 130, 220), QColor(26, 66, 160),
+    {102, true, QColor(170, 215, 255), QColor(52, 118, 218), QColor(44, 88, 180), QColor(18, 44, 120),
      QColor(28, 64, 150), QColor(12, 32, 96), QColor(110, 175, 245), QColor(255, 255, 255),
      QColor(255, 236, 120), Motif::Star, 11},
     {103, false, QColor(220, 246, 196), QColor(120, 194, 96), QColor(98, 176, 92), QColor(40, 116, 58),

@@ -32,6 +32,9 @@ public:
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         button->clearFocus(); // activation focused it; start from a plain look
+        // Park the pointer away from the button: a move to where the pointer
+        // already is (left there by an earlier test) would never arrive.
+        QTest::mouseMove(window.windowHandle(), QPoint(5, 5));
         EXPECT_EQ(button->look(), LQCommand::Normal);
         log.clear();
     }
