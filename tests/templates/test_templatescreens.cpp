@@ -362,11 +362,10 @@ TEST_F(TemplateScreens, DesignedTemplateIsStoredAndListedAsDrawn)
     QTest::mousePress(box, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(screen->Text5->text(), QStringLiteral("3"));
     moveWithButtons(box, QPoint(10, 10) + QPoint(-40, 350), Qt::LeftButton);
-    QTest::mouseRelease(box, Qt::LeftButton, {}, box->mapFromGlobal(box->mapToGlobal(QPoint(10, 10))));
+    QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(screen->boxPlace(2), QRectF(-40, 350, 201, 161));
     EXPECT_EQ(screen->Text2->text(), QStringLiteral("350"));
 
-    appState().CurTemplateId = 0;
     click(screen->LQCommand1[2]);
     EXPECT_TRUE(screen.isNull());
     EXPECT_EQ(main.shownWithTemplate, 0); // the main screen comes back idle
