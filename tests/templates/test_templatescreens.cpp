@@ -398,6 +398,16 @@ TEST_F(TemplateScreens, DesignerGivesTheFirstTemplateId1)
     EXPECT_EQ(readTemplateDatabase(), (QList<TemplateRows>{{1, {QRect(224, 154, 201, 161)}}}));
 }
 
+// Without a database the statements fail quietly and the screen still closes.
+TEST_F(TemplateScreens, DesignerWithoutDatabaseClosesQuietly)
+{
+    QPointer<frmMBSet> screen = open<frmMBSet>(ScreenId::TemplateDesigner);
+    click(screen->LQCommand1[2]);
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("dttMB.dat"))));
+}
+
 // ---- template manager --------------------------------------------------
 
 TEST_F(TemplateScreens, ManagerDeletesAndShowsTheFirstRemainingTemplate)
