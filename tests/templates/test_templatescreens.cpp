@@ -105,9 +105,18 @@ TEST_F(TemplateScreens, SelectionPagesInDatabaseOrderAndDisablesAtTheEnds)
     expectShown(2, true, false);
     click(screen->cmdPrev);
     expectShown(1, true, true);
-    // Enter on a focused button presses it.
+    // Enter on a focused button presses it; Down and Up walk the buttons.
     QTest::keyClick(screen->cmdNext, Qt::Key_Enter);
     expectShown(2, true, false);
+    click(screen->cmdPrev);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    screen->cmdPrev->setFocus();
+    QTest::keyClick(screen->cmdPrev, Qt::Key_Down);
+    EXPECT_TRUE(screen->cmdNext->hasFocus());
+    QTest::keyClick(screen->cmdNext, Qt::Key_Down);
+    EXPECT_TRUE(screen->cmdOK->hasFocus());
+    QTest::keyClick(screen->cmdOK, Qt::Key_Up);
+    EXPECT_TRUE(screen->cmdNext->hasFocus());
     EXPECT_TRUE(seams.messages.isEmpty());
     screen->close();
 }
@@ -181,12 +190,13 @@ TEST_F(TemplateScreens, SelectionOkChoosesTheShownTemplate)
             w->close();
 }
 
-TEST_F(TemplateScreens, SelectionPlaysItsSoundWhenActivated)
+TEST_F(TemplateScreens, SelectionPlaysItsSoundAndFocusesOkWhenShown)
 {
     writeTemplateDatabase(folder.path(), kThree);
     frmMBSel *screen = open<frmMBSel>(ScreenId::TemplateSelect);
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
     EXPECT_TRUE(seams.sounds.contains(folder.file(QStringLiteral("sound/style.wav"))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->cmdOK->hasFocus(); }));
     screen->close();
 }
 
