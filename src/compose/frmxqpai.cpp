@@ -1,10 +1,448 @@
 #include "compose/frmxqpai.h"
 
-namespace xq {
+#include "capture/capture.h"
+#include "cipher/creditlines.h"
+#include "controls/lqcommand.h"
+#include "platform/fonts.h"
+#include "platform/keyboard.h"
+#include "platform/paths.h"
+#include "platform/settings.h"
+#include "platform/sound.h"
+#include "shell/appstate.h"
+#include "shell/frmabout.h"
+#include "shell/keypreview.h"
+#include "shell/screens.h"
+#include "shell/skins.h"
 
-frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent)
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QUrl>
+
+namespace xq {
+namespace {
+
+const QColor kYellow(255, 255, 0);
+const QColor kPanelBlue(44, 125, 230);
+const QColor kDesignGreen(0, 255, 0);
+const QColor kManagePink(255, 128, 255);
+const QColor kBeginBlue(0, 0, 255);
+const QColor kPrintOrange(255, 128, 0);
+
+void setTextColor(QWidget *w, const QColor &color)
 {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    w->setPalette(p);
+}
+
+QLabel *counterLabel(QWidget *parent, const QRect &geometry, Qt::Alignment align)
+{
+    auto *l = new QLabel(QStringLiteral("00"), parent);
+    l->setGeometry(geometry);
+    l->setFont(uiFont(QStringLiteral("宋体"), 24, true));
+    l->setAlignment(align | Qt::AlignVCenter);
+    setTextColor(l, kYellow);
+    return l;
+}
+
+} // namespace
+
+QString newestPhotoSetEntry(const QString &photoFolder)
+{
+    QStringList names = QDir(photoFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (names.isEmpty())
+        return {};
+    names.sort();
+    return names.last();
+}
+
+frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmXqpai"));
+    setWindowTitle(QStringLiteral("星趣拍"));
     setFixedSize(800, 600);
+    setFocusPolicy(Qt::StrongFocus);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(224, 224, 224));
+    setPalette(pal);
+
+    const QRect preview(28, 26, 640, 480);
+    // Back to front: the idle picture, the capture box, the photo area, the overlay.
+    PicMovie = new QLabel(this);
+    PicMovie->setObjectName(QStringLiteral("PicMovie"));
+    PicMovie->setGeometry(preview);
+    PicMovie->setFrameShape(QFrame::Box);
+    PicMovie->setScaledContents(true);
+    PicMovie->setPixmap(QPixmap(QStringLiteral(":/compose/idle")));
+
+    picCap = new QWidget(this);
+    picCap->setObjectName(QStringLiteral("picCap"));
+    picCap->setGeometry(preview);
+    picCap->setAutoFillBackground(true);
+    picCap->installEventFilter(this);
+
+    picPhoto = new QWidget(this);
+    picPhoto->setObjectName(QStringLiteral("picPhoto"));
+    picPhoto->setGeometry(preview);
+    picPhoto->hide();
+
+    picMask = new QLabel(this);
+    picMask->setObjectName(QStringLiteral("picMask"));
+    picMask->setGeometry(preview);
+    picMask->setAutoFillBackground(true);
+    QPalette maskPal = picMask->palette();
+    maskPal.setColor(QPalette::Window, QColor(255, 255, 192));
+    picMask->setPalette(maskPal);
+
+    const QFont creditFont = uiFont(QStringLiteral("宋体"), 15.75);
+    const QRect creditPlaces[3] = {{68, 66, 133, 25}, {68, 99, 183, 25}, {68, 132, 233, 25}};
+    for (int i = 0; i < 3; ++i) {
+        txtAD[i] = new QLineEdit(this);
+        txtAD[i]->setObjectName(QStringLiteral("txtAD_%1").arg(i));
+        txtAD[i]->setGeometry(creditPlaces[i]);
+        txtAD[i]->setFrame(false);
+        txtAD[i]->setFont(creditFont);
+        txtAD[i]->setFocusPolicy(Qt::NoFocus);
+        txtAD[i]->setStyleSheet(QStringLiteral("QLineEdit { color: #ff0000; background: transparent; }"));
+    }
+
+    fraPicControl = new QGroupBox(QStringLiteral("相片合成控制板"), this);
+    fraPicControl->setObjectName(QStringLiteral("fraPicControl"));
+    fraPicControl->setGeometry(689, 24, 104, 116);
+    fraPicControl->setStyleSheet(
+        QStringLiteral("QGroupBox { background: rgb(44,125,230); color: rgb(255,255,0); }"));
+
+    lblValue = counterLabel(this, {699, 138, 33, 27}, Qt::AlignLeft);
+    lblValue->setObjectName(QStringLiteral("lblValue"));
+    Line1 = new QFrame(this);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setGeometry(735, 141, 3, 25);
+    Line1->setAutoFillBackground(true);
+    QPalette linePal = Line1->palette();
+    linePal.setColor(QPalette::Window, QColor(0, 255, 0));
+    Line1->setPalette(linePal);
+    lblMax = counterLabel(this, {737, 138, 37, 29}, Qt::AlignRight);
+    lblMax->setObjectName(QStringLiteral("lblMax"));
+
+    chkDelay = new QCheckBox(QStringLiteral("延时自拍"), this);
+    chkDelay->setObjectName(QStringLiteral("chkDelay"));
+    chkDelay->setGeometry(703, 170, 72, 21);
+    chkDelay->setToolTip(QStringLiteral("延时自动拍摄"));
+    chkDelay->setAutoFillBackground(true);
+    QPalette delayPal = chkDelay->palette();
+    delayPal.setColor(QPalette::Window, kPanelBlue);
+    delayPal.setColor(QPalette::WindowText, kYellow);
+    chkDelay->setPalette(delayPal);
+
+    const QFont buttonFont = uiFont(QStringLiteral("宋体"), 14.25);
+    auto button = [&](const char *name, const QRect &r, const QString &caption, const QString &tip,
+                      const QColor &color) {
+        auto *b = new LQCommand(this, caption);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(r);
+        b->setCaptionFont(buttonFont);
+        b->setForeColor(color);
+        b->setToolTipText(tip);
+        return b;
+    };
+    cmdAbout = button("cmdAbout", {689, 193, 100, 33}, QStringLiteral("关于大头贴"), QString(), kYellow);
+    cmdSwitch = button("cmdSwitch", {690, 233, 100, 32}, QStringLiteral("合成切换"),
+                       QStringLiteral("合成方式切换"), QColor(255, 192, 192));
+    cmdPrint = button("cmdPrint", {690, 273, 100, 32}, QStringLiteral("打印/ 浏览"),
+                      QStringLiteral("历史相片浏览及打印"), kPrintOrange);
+    cmdShot = button("cmdShot", {690, 313, 100, 32}, QStringLiteral("拍照合成"),
+                     QStringLiteral("点击即刻合成大头贴"), QColor(0, 255, 255));
+    cmdBegin = button("cmdBegin", {690, 353, 100, 32}, QStringLiteral("开始制作"),
+                      QStringLiteral("开始制作大头贴的第一步"), kBeginBlue);
+    cmdMBDesign = button("cmdMBDesign", {690, 393, 100, 32}, QStringLiteral("设计模板"),
+                         QStringLiteral("设计新模板"), kDesignGreen);
+    cmdMBManage = button("cmdMBManage", {690, 433, 100, 32}, QStringLiteral("模板管理"),
+                         QStringLiteral("管理打印模板"), kManagePink);
+    cmdExit = button("cmdExit", {690, 474, 100, 32}, QStringLiteral("退出程序"), QStringLiteral("退出星趣拍"),
+                     QColor(255, 0, 0));
+    cmdCancel = button("cmdCancel", {690, 474, 100, 32}, QStringLiteral("放弃游戏"), QStringLiteral("退出星趣拍"),
+                       QColor(255, 0, 0));
+    for (LQCommand *b : {cmdAbout, cmdBegin, cmdExit, cmdPrint, cmdShot, cmdSwitch})
+        useKeyboardConvention(b);
+
+    picADbox = new QWidget(this);
+    picADbox->setObjectName(QStringLiteral("picADbox"));
+    picADbox->setGeometry(24, 532, 468, 60);
+
+    lblLogo = new QLabel(QStringLiteral("星趣影像"), this);
+    lblLogo->setObjectName(QStringLiteral("lblLogo"));
+    lblLogo->setGeometry(495, 535, 297, 57);
+    lblLogo->setFont(uiFont(QStringLiteral("宋体"), 36, true));
+    setTextColor(lblLogo, kDesignGreen);
+    lblLogo->setCursor(Qt::PointingHandCursor);
+    lblLogo->setToolTip(QStringLiteral("检查是否有更新"));
+    lblLogo->installEventFilter(this);
+
+    chkPhoto = new QCheckBox(QStringLiteral("相片合成"), this);
+    chkPhoto->setObjectName(QStringLiteral("chkPhoto"));
+    chkPhoto->setToolTip(QStringLiteral("勾选后用数码相片合成方式"));
+    chkPhoto->hide();
+    chkForce = new QCheckBox(QStringLiteral("强制合成"), this);
+    chkForce->setObjectName(QStringLiteral("chkForce"));
+    chkForce->setToolTip(QStringLiteral("拍摄的相片有问题请钩选此选项"));
+    chkForce->setChecked(true);
+    chkForce->setEnabled(false);
+    chkForce->setGeometry(690, 620, 100, 21); // below the visible area
+
+    connect(cmdBegin, &LQCommand::Click, this, &frmXqpai::cmdBegin_Click);
+    connect(cmdPrint, &LQCommand::Click, this, &frmXqpai::cmdPrint_Click);
+    connect(cmdMBDesign, &LQCommand::Click, this, [] { showScreen(ScreenId::TemplateDesigner); });
+    connect(cmdMBManage, &LQCommand::Click, this, [] { showScreen(ScreenId::TemplateManager); });
+    connect(cmdAbout, &LQCommand::Click, this, &frmXqpai::cmdAbout_Click);
+    connect(cmdShot, &LQCommand::Click, this, &frmXqpai::cmdShot_Click);
+    connect(cmdSwitch, &LQCommand::Click, this, &frmXqpai::cmdSwitch_Click);
+    connect(cmdExit, &LQCommand::Click, this, &QWidget::close);
+    connect(cmdCancel, &LQCommand::Click, this, &frmXqpai::cmdCancel_Click);
+    connect(chkDelay, &QCheckBox::clicked, this, &frmXqpai::chkDelay_Click);
+    connect(chkForce, &QCheckBox::clicked, this, &frmXqpai::chkForce_Click);
+    new KeyPreview(this, [this](QKeyEvent *event) { return previewKey(event); });
+
+    load();
+}
+
+frmXqpai::~frmXqpai() = default;
+
+void frmXqpai::load()
+{
+    picADbox->move(-1000, -1000); // parked until a banner is shown
+    lblValue->hide();
+    lblMax->hide();
+    Line1->hide();
+    AppState &state = appState();
+    ConnectCamera(picCap, state);
+    cmdSwitch->setEnabled(false);
+    cmdShot->setEnabled(false);
+    fraPicControl->hide();
+    ShowSkin(this, currentSkinId());
+    SetNumLock(false);
+    const QStringList credits = creditLines();
+    for (int i = 0; i < 3 && i < credits.size(); ++i)
+        txtAD[i]->setText(credits[i]);
+}
+
+void frmXqpai::activate()
+{
+    if (QScreen *s = screen())
+        move(s->geometry().center() - rect().center());
+
+    int value = 0;
+    if (readSettingInt(QStringLiteral("delay"), value))
+        chkDelay->setChecked(value != 0);
+    if (readSettingInt(QStringLiteral("force"), value))
+        chkForce->setChecked(value != 0);
+
+    AppState &state = appState();
+    if (state.CurTemplateId != 0) {
+        cmdExit->hide();
+        cmdCancel->show();
+        picCap->show();
+        picMask->show();
+        cmdMBDesign->setEnabled(false);
+        cmdMBManage->setEnabled(false);
+        for (QLineEdit *t : txtAD)
+            t->show();
+        PlayWave(soundFile(QStringLiteral("starttake.wav")));
+        PicMovie->hide();
+        cmdShot->setFocus();
+    } else {
+        for (QLineEdit *t : txtAD)
+            t->hide();
+        PicMovie->show();
+        picCap->hide();
+        picMask->hide();
+        chkPhoto->setChecked(false);
+        chkPhoto->setEnabled(false);
+        cmdBegin->setFocus();
+        cmdExit->show();
+        cmdCancel->hide();
+        cmdSwitch->setEnabled(false);
+        cmdShot->setEnabled(false);
+        cmdMBDesign->setCommandEnabled(true);
+        cmdMBDesign->setForeColor(kDesignGreen);
+        cmdMBManage->setCommandEnabled(true);
+        cmdMBManage->setForeColor(kManagePink);
+        fraPicControl->hide();
+        lblValue->hide();
+        lblMax->hide();
+        Line1->hide();
+    }
+    if (state.ReshootPending) {
+        ReFreshMask();
+        cmdShot->setEnabled(true);
+    }
+}
+
+void frmXqpai::ReFreshMask()
+{
+    // The frame overlay arrives with the frame selection screen.
+}
+
+void frmXqpai::ChangeGet()
+{
+    // The digital-photo mode arrives with its panel.
+}
+
+void frmXqpai::SavPic()
+{
+    // Saving shots arrives with the shooting step.
+}
+
+void frmXqpai::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        activate();
+    QWidget::changeEvent(event);
+}
+
+void frmXqpai::closeEvent(QCloseEvent *event)
+{
+    // Nothing vetoes the unload; each step ignores its own failure.
+    event->accept();
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    ClearCaptureCallbacks(appState());
+    setPalette(QPalette());
+    SetNumLock(true);
+}
+
+bool frmXqpai::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == picCap && event->type() == QEvent::Resize) {
+        // The capture box follows the size the capture driver chose; the
+        // overlay always covers exactly the capture box. The first layout
+        // (no previous size) is not a change.
+        auto *resize = static_cast<QResizeEvent *>(event);
+        const AppState &state = appState();
+        if (resize->oldSize().isValid() && resize->size() != QSize(state.CapWidth, state.CapHeight))
+            picCap->resize(state.CapWidth, state.CapHeight);
+        if (resize->oldSize().isValid())
+            picMask->resize(picCap->size());
+    } else if (watched == lblLogo && event->type() == QEvent::MouseButtonRelease) {
+        QDesktopServices::openUrl(QUrl(homePageAddress()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmXqpai::previewKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Escape) {
+        Command2_Click();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // An image button with the keypad convention takes Enter itself.
+        auto *focused = qobject_cast<LQCommand *>(QApplication::focusWidget());
+        const bool takenByButton = focused && (focused == cmdAbout || focused == cmdBegin || focused == cmdExit ||
+                                               focused == cmdPrint || focused == cmdShot || focused == cmdSwitch);
+        if (!takenByButton) {
+            Command1_Click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmXqpai::cmdBegin_Click()
+{
+    if (showScreen(ScreenId::TemplateSelect))
+        hide();
+}
+
+void frmXqpai::cmdPrint_Click()
+{
+    appState().BrowseOnly = true;
+    if (showScreen(ScreenId::Print))
+        hide();
+}
+
+void frmXqpai::cmdAbout_Click()
+{
+    auto *about = new frmAbout(this);
+    about->show();
+    QApplication::processEvents();
+    if (QScreen *s = screen())
+        about->move(s->geometry().center() - about->rect().center());
+    about->raise();
+    setEnabled(false);
+}
+
+void frmXqpai::cmdShot_Click()
+{
+    emit shotRequested();
+}
+
+void frmXqpai::cmdSwitch_Click()
+{
+    if (cmdShot->isVisible())
+        ChangeGet();
+}
+
+void frmXqpai::cmdCancel_Click()
+{
+    appState().CurTemplateId = 0;
+    activate();
+    picPhoto->hide();
+    cmdBegin->setCommandEnabled(true);
+    cmdBegin->setForeColor(kBeginBlue);
+    cmdPrint->setCommandEnabled(true);
+    cmdPrint->setForeColor(kPrintOrange);
+    removeAbandonedSet();
+}
+
+void frmXqpai::removeAbandonedSet()
+{
+    // Set folders are named by date and time, so the greatest name is the
+    // newest set; a folder that holds shots is not empty and stays.
+    const QString photo = programFile(QStringLiteral("photo"));
+    const QString newest = newestPhotoSetEntry(photo);
+    if (!newest.isEmpty())
+        QDir(photo).rmdir(newest);
+}
+
+void frmXqpai::Command1_Click()
+{
+    if (cmdShot->isEnabled())
+        cmdShot_Click();
+}
+
+void frmXqpai::Command2_Click()
+{
+    AppState &state = appState();
+    state.CurTemplateId = 0;
+    PicMovie->show();
+    picCap->hide();
+    picMask->hide();
+    state.ReshootPending = false;
+}
+
+void frmXqpai::chkDelay_Click()
+{
+    writeSetting(QStringLiteral("delay"), chkDelay->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    setFocus(); // Enter then shoots
+}
+
+void frmXqpai::chkForce_Click()
+{
+    writeSetting(QStringLiteral("force"), chkForce->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    setFocus();
 }
 
 } // namespace xq

@@ -1,13 +1,96 @@
 #pragma once
 #include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace xq {
 
-// The main screen: idle home screen and shooting screen.
+class LQCommand;
+
+// The main screen: the idle home screen and, once a template and its frames
+// are chosen, the shooting screen. It lives for the whole run; closing it
+// ends the program.
 class frmXqpai : public QWidget {
     Q_OBJECT
 public:
     explicit frmXqpai(QWidget *parent = nullptr);
+    ~frmXqpai() override;
+
+    // Runs the activation steps: the idle or shooting layout from the shared
+    // state. Called whenever the screen becomes the active window.
+    void activate();
+
+    // Operations other screens call.
+    void ReFreshMask();
+    void ChangeGet();
+    void SavPic();
+
+    // Preview area, front to back.
+    QLabel *picMask;
+    QWidget *picPhoto;
+    QWidget *picCap;
+    QLabel *PicMovie;
+    std::array<QLineEdit *, 3> txtAD;
+
+    // Right-hand column.
+    QGroupBox *fraPicControl;
+    QLabel *lblValue;
+    QFrame *Line1;
+    QLabel *lblMax;
+    QCheckBox *chkDelay;
+    LQCommand *cmdAbout;
+    LQCommand *cmdSwitch;
+    LQCommand *cmdPrint;
+    LQCommand *cmdShot;
+    LQCommand *cmdBegin;
+    LQCommand *cmdMBDesign;
+    LQCommand *cmdMBManage;
+    LQCommand *cmdExit;
+    LQCommand *cmdCancel;
+
+    // Bottom.
+    QWidget *picADbox;
+    QLabel *lblLogo;
+
+    // Hidden controls.
+    QCheckBox *chkPhoto;
+    QCheckBox *chkForce;
+
+signals:
+    // A shot was asked for (shot button, or Enter while it is enabled).
+    void shotRequested();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void load();
+    void cmdBegin_Click();
+    void cmdPrint_Click();
+    void cmdAbout_Click();
+    void cmdShot_Click();
+    void cmdSwitch_Click();
+    void cmdCancel_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void chkDelay_Click();
+    void chkForce_Click();
+    bool previewKey(QKeyEvent *event);
+    void removeAbandonedSet();
+
+    bool unloaded_ = false;
 };
+
+// The newest photo-set folder name in `photoFolder` (names are 14-digit
+// dates and times, so the greatest name is the newest), empty when none.
+QString newestPhotoSetEntry(const QString &photoFolder);
 
 } // namespace xq

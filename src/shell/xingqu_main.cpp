@@ -1,13 +1,35 @@
 #include "compose/frmxqpai.h"
 #include "platform/fonts.h"
+#include "shell/appstate.h"
+#include "shell/frmsplash.h"
+#include "shell/screens.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 
+// xingqu's start-up: one copy per program folder, the shared state, the
+// splash screen, then the main screen shown disabled until the splash hands
+// over two seconds later.
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    const auto instance = xq::acquireSingleInstance();
+    if (!instance)
+        return 0;
     xq::installFontSubstitutes();
+    xq::prepareSharedState();
+
+    auto *splash = new xq::frmSplash;
+    splash->show();
+    QApplication::processEvents();
+
+    xq::appState().CurTemplateId = 0;
     xq::frmXqpai main;
+    xq::setMainScreen(&main);
     main.show();
+    main.setEnabled(false);
+    QApplication::processEvents();
+
+    splash->startHandOver(&main);
     return app.exec();
 }

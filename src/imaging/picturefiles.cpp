@@ -1,0 +1,234 @@
+#include "imaging/picturefiles.h"
+
+#include "imaging/bmpformat.h"
+#include "platform/paths.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace xq {
+
+namespace {
+
+constexpr char kMarker[] = "lqm";
+constexpr int kMarkerSize = 3;
+// Bytes 10 to 100 of the stored picture are kept inverted.
+constexpr int kFirstInverted = 10;
+constexpr int kLastInverted = 100;
+constexpr int kScrambledMinimum = kMarkerSize + kLastInverted + 1;
+constexpr int kFileHeaderSize = 14;
+
+bool failWith(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+void invertScrambledRange(QByteArray &picture)
+{
+    for (int i = kFirstInverted; i <= kLastInverted; ++i)
+        picture[i] = char(~uchar(picture[i]));
+}
+
+bool readWith(QImageReader &reader, QImage &target, QString *error, const QString &what)
+{
+    static const std::array<QByteArray, 5> formats = {"bmp", "jpeg", "gif", "png", "ico"};
+    reader.setDecideFormatFromContent(true);
+    if (std::find(formats.begin(), formats.end(), reader.format()) == formats.end())
+        return failWith(error, QStringLiteral("%1 is not a BMP, JPEG, GIF, PNG or ICO picture").arg(what));
+    QImage picture;
+    if (!reader.read(&picture))
+        return failWith(error, QStringLiteral("%1: %2").arg(what, reader.errorString()));
+    target = std::move(picture);
+    return true;
+}
+
+// Reads a whole file, refusing an empty one: loaders leave their target as
+// it was for a zero-length file.
+bool readNonEmptyFile(const QString &fileName, QByteArray &bytes, QString *error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return failWith(error, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failWith(error, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
+    if (bytes.isEmpty())
+        return failWith(error, QStringLiteral("%1 is empty").arg(fileName));
+    return true;
+}
+
+// Writes `bytes` as "pic.tmp" in the program folder, loads it and removes it
+// again on every path. A lock keeps two programs sharing the folder from
+// using the file at the same time; a stale file is removed first.
+bool loadThroughTempFile(QImage &target, const QByteArray &bytes, QString *error)
+{
+    const QString tempFile = programFile(QStringLiteral("pic.tmp"));
+    QLockFile lock(tempFile + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000))
+        return failWith(error, QStringLiteral("%1 is in use").arg(tempFile));
+    QFile::remove(tempFile);
+    if (!writeFileAtomically(tempFile, bytes))
+        return failWith(error, QStringLiteral("cannot write %1").arg(tempFile));
+    const bool loaded = loadPicture(target, tempFile, error);
+    QFile::remove(tempFile);
+    return loaded;
+}
+
+// Nearest level of one channel; a value halfway between two levels takes the
+// lower one. Gives the level's number.
+template <std::size_t N>
+std::array<uchar, 256> nearestLevels(const std::array<int, N> &levels, int scale)
+{
+    std::array<uchar, 256> table{};
+    for (int v = 0; v < 256; ++v) {
+        std::size_t best = 0;
+        for (std::size_t n = 1; n < N; ++n)
+            if (std::abs(v - levels[n]) < std::abs(v - levels[best]))
+                best = n;
+        table[v] = uchar(best * scale);
+    }
+    return table;
+}
+
+struct Palette256 {
+    std::array<uchar, 256> red, green, blue; // palette index part per channel value
+    QByteArray entries;                      // 1024 bytes: blue, green, red, 0
+};
+
+const Palette256 &palette256()
+{
+    static const Palette256 palette = [] {
+        const std::array<int, 8> redGreen = {0, 32, 64, 96, 128, 160, 192, 255};
+        const std::array<int, 4> blue = {0, 64, 128, 255};
+        Palette256 p{nearestLevels(redGreen, 32), nearestLevels(redGreen, 4),
+                     nearestLevels(blue, 1), QByteArray(1024, '\0')};
+        for (int n = 0; n < 256; ++n) {
+            p.entries[4 * n] = char(blue[n & 3]);
+            p.entries[4 * n + 1] = char(redGreen[(n >> 2) & 7]);
+            p.entries[4 * n + 2] = char(redGreen[n >> 5]);
+        }
+        return p;
+    }();
+    return palette;
+}
+
+} // namespace
+
+bool loadPicture(QImage &target, const QString &fileName, QString *error)
+{
+    QImageReader reader(fileName);
+    return readWith(reader, target, error, fileName);
+}
+
+bool loadPictureData(QImage &target, const QByteArray &data, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readWith(reader, target, error, QStringLiteral("the picture"));
+}
+
+QByteArray scrambleFramePicture(const QByteArray &plainFile)
+{
+    if (plainFile.size() < kScrambledMinimum - kMarkerSize)
+        return {};
+    QByteArray picture = plainFile;
+    invertScrambledRange(picture);
+    return QByteArray(kMarker, kMarkerSize) + picture;
+}
+
+QByteArray unscrambleFramePicture(const QByteArray &scrambledFile)
+{
+    if (scrambledFile.size() < kScrambledMinimum || !scrambledFile.startsWith(kMarker))
+        return {};
+    QByteArray picture = scrambledFile.mid(kMarkerSize);
+    invertScrambledRange(picture);
+    return picture;
+}
+
+bool LoadFramePicture(QImage &target, const QString &fileName, QString *error)
+{
+    QByteArray bytes;
+    if (!readNonEmptyFile(fileName, bytes, error))
+        return false;
+    if (!bytes.startsWith(kMarker))
+        return loadPicture(target, fileName, error);
+    if (bytes.size() < kScrambledMinimum)
+        return failWith(error, QStringLiteral("%1 is a scrambled picture cut short").arg(fileName));
+    return loadThroughTempFile(target, unscrambleFramePicture(bytes), error);
+}
+
+bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error)
+{
+    QByteArray bytes;
+    if (!readNonEmptyFile(fileName, bytes, error))
+        return false;
+    if (bytes.size() < kFileHeaderSize)
+        return failWith(error, QStringLiteral("%1 is too short for a bitmap").arg(fileName));
+    if (bytes.startsWith("BM")) {
+        QFile::remove(programFile(QStringLiteral("pic.tmp"))); // stale copy of an earlier failure
+        return loadPicture(target, fileName, error);
+    }
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    return loadThroughTempFile(target, bytes, error);
+}
+
+QByteArray bitmap256Bytes(const QImage &picture)
+{
+    if (picture.isNull())
+        return {};
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    if (rgb.isNull())
+        return {};
+    const int width = rgb.width();
+    const int height = rgb.height();
+    const int rowBytes = (width + 3) & ~3;
+    const qint64 imageSize = qint64(rowBytes) * height;
+    if (imageSize > INT_MAX - 1078)
+        return {};
+    const Palette256 &palette = palette256();
+    QByteArray bytes = detail::bitmapHeaders(width, height, 8, int(imageSize), 1024);
+    bytes += palette.entries;
+    const qsizetype pixelOffset = bytes.size();
+    bytes.resize(pixelOffset + imageSize, '\0');
+    for (int r = 0; r < height; ++r) {
+        const auto *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(height - 1 - r));
+        auto *out = reinterpret_cast<uchar *>(bytes.data() + pixelOffset + qsizetype(r) * rowBytes);
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = in[x];
+            out[x] = palette.red[qRed(c)] + palette.green[qGreen(c)] + palette.blue[qBlue(c)];
+        }
+    }
+    return bytes;
+}
+
+int Save256ColorBitmap(const QImage &picture, const QString &fileName)
+{
+    const QByteArray bytes = bitmap256Bytes(picture);
+    if (bytes.isEmpty())
+        return QFileDevice::ReadError;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.error();
+    if (file.write(bytes) != bytes.size()) {
+        const int failure = file.error();
+        file.cancelWriting();
+        return failure != QFileDevice::NoError ? failure : QFileDevice::WriteError;
+    }
+    if (!file.commit())
+        return file.error() != QFileDevice::NoError ? file.error() : QFileDevice::WriteError;
+    return 0;
+}
+
+} // namespace xq

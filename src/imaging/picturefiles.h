@@ -1,0 +1,44 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace xq {
+
+// Loading a picture: BMP, JPEG, GIF, PNG or ICO, recognised by content.
+// Every loader leaves `target` unchanged and returns false (with a reason in
+// *error) when nothing can be loaded; a zero-length file is such a case.
+
+// Loads a frame picture that may be stored scrambled: "lqm" followed by the
+// picture file whose bytes 10 to 100 are inverted. Such files are restored
+// into "pic.tmp" in the program folder, loaded and the file removed again.
+// A marked file shorter than 104 bytes is refused.
+bool LoadFramePicture(QImage &target, const QString &fileName, QString *error = nullptr);
+
+// Loads a bitmap file whose first two bytes may have lost their "BM"
+// signature, repairing a copy in "pic.tmp" in the program folder first.
+bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error = nullptr);
+
+// Loads a plain picture file or in-memory picture (no scrambling, no repair).
+bool loadPicture(QImage &target, const QString &fileName, QString *error = nullptr);
+bool loadPictureData(QImage &target, const QByteArray &data, QString *error = nullptr);
+
+// Writes `picture` as an 8-bit bitmap with the fixed 256-colour palette
+// (entry 32r + 4g + b; red and green levels 0, 32, ..., 192, 255, blue levels
+// 0, 64, 128, 255), each pixel taking the nearest level per channel (a value
+// halfway between two levels goes to the lower one). Returns 0 on success,
+// otherwise the QFileDevice::FileError of the failing step (a null picture
+// is QFileDevice::ReadError); nothing is left under `fileName` then.
+int Save256ColorBitmap(const QImage &picture, const QString &fileName);
+// The bytes Save256ColorBitmap() writes; empty for a null picture.
+QByteArray bitmap256Bytes(const QImage &picture);
+
+// The scrambled form of a picture file: "lqm" + the file with its bytes
+// 10 to 100 inverted. Empty when the file is shorter than 101 bytes (the
+// scrambled form must have at least 104).
+QByteArray scrambleFramePicture(const QByteArray &plainFile);
+// The picture file stored in a scrambled file; empty when `scrambledFile`
+// is not marked "lqm" or is shorter than 104 bytes.
+QByteArray unscrambleFramePicture(const QByteArray &scrambledFile);
+
+} // namespace xq

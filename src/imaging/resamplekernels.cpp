@@ -1,0 +1,262 @@
+#include "imaging/resamplekernels.h"
+
+#include <cmath>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define XQ_X86 1
+#endif
+
+namespace xq::detail {
+
+uint8_t toByte(float value)
+{
+#ifdef XQ_X86
+    // cvtss2si rounds by the current mode: nearest, halves to even.
+    const int rounded = _mm_cvtss_si32(_mm_set_ss(value));
+#else
+    const float r = std::nearbyint(value);
+    const int rounded = r > -1.0f && r < 256.0f ? int(r) : (r >= 256.0f ? 255 : 0);
+#endif
+    return uint8_t(rounded < 0 ? 0 : rounded > 255 ? 255 : rounded);
+}
+
+float cubicKernel(float t)
+{
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    if (t <= 1.0f)
+        return 1.0f - 2.0f * t2 + t3;
+    return 4.0f - 8.0f * t + 5.0f * t2 - t3;
+}
+
+namespace {
+
+// ---- Scalar: the formulas as written -------------------------------------
+
+void toFloatScalar(const uint8_t *in, float *out, int n)
+{
+    for (int e = 0; e < n; ++e)
+        out[e] = float(in[e]);
+}
+
+void bilinearRowScalar(const float *row, const int *at, const float *wa, const float *wb, float *h,
+                       int n)
+{
+    for (int e = 0; e < n; ++e)
+        h[e] = row[at[e]] * wa[e] + row[at[e] + 3] * wb[e];
+}
+
+void bilinearBlendScalar(const float *h1, const float *h0, float fy, float gy, uint8_t *out, int n)
+{
+    for (int e = 0; e < n; ++e)
+        out[e] = toByte(h1[e] * fy + h0[e] * gy);
+}
+
+void cubicColumnsScalar(const uint8_t *const rows[4], const float w[4], float *c, int n)
+{
+    for (int e = 0; e < n; ++e)
+        c[e] = w[0] * float(rows[0][e]) + w[1] * float(rows[1][e]) + w[2] * float(rows[2][e])
+               + w[3] * float(rows[3][e]);
+}
+
+void cubicRowScalar(const float *c, const int *at, const float *const w[4], uint8_t *out, int n)
+{
+    for (int e = 0; e < n; ++e) {
+        const float *p = c + at[e];
+        out[e] = toByte(w[0][e] * p[0] + w[1][e] * p[3] + w[2][e] * p[6] + w[3][e] * p[9]);
+    }
+}
+
+constexpr Kernels scalarKernels = {toFloatScalar, bilinearRowScalar, bilinearBlendScalar,
+                                   cubicColumnsScalar, cubicRowScalar};
+
+#ifdef XQ_X86
+
+// ---- SSE2: the row-parallel loops, four lanes ----------------------------
+// Each lane performs the scalar operations in the scalar order; cvtps2dq
+// rounds like cvtss2si and the saturating packs clamp into 0 ... 255.
+
+__attribute__((target("sse2"))) void toFloatSse2(const uint8_t *in, float *out, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    int e = 0;
+    for (; e + 16 <= n; e += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + e));
+        const __m128i lo = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i hi = _mm_unpackhi_epi8(bytes, zero);
+        _mm_storeu_ps(out + e, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+        _mm_storeu_ps(out + e + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+        _mm_storeu_ps(out + e + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+        _mm_storeu_ps(out + e + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+    }
+    toFloatScalar(in + e, out + e, n - e);
+}
+
+__attribute__((target("sse2"))) __m128i bytes16Sse2(__m128 a, __m128 b, __m128 c, __m128 d)
+{
+    const __m128i ab = _mm_packs_epi32(_mm_cvtps_epi32(a), _mm_cvtps_epi32(b));
+    const __m128i cd = _mm_packs_epi32(_mm_cvtps_epi32(c), _mm_cvtps_epi32(d));
+    return _mm_packus_epi16(ab, cd);
+}
+
+__attribute__((target("sse2"))) void bilinearBlendSse2(const float *h1, const float *h0, float fy,
+                                                      float gy, uint8_t *out, int n)
+{
+    const __m128 vfy = _mm_set1_ps(fy);
+    const __m128 vgy = _mm_set1_ps(gy);
+    auto blend = [&](int e) {
+        return _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(h1 + e), vfy), _mm_mul_ps(_mm_loadu_ps(h0 + e), vgy));
+    };
+    int e = 0;
+    for (; e + 16 <= n; e += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + e),
+                         bytes16Sse2(blend(e), blend(e + 4), blend(e + 8), blend(e + 12)));
+    bilinearBlendScalar(h1 + e, h0 + e, fy, gy, out + e, n - e);
+}
+
+__attribute__((target("sse2"))) void cubicColumnsSse2(const uint8_t *const rows[4], const float w[4],
+                                                     float *c, int n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 w0 = _mm_set1_ps(w[0]), w1 = _mm_set1_ps(w[1]), w2 = _mm_set1_ps(w[2]),
+                 w3 = _mm_set1_ps(w[3]);
+    int e = 0;
+    for (; e + 8 <= n; e += 8) {
+        __m128 lo[4], hi[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m128i b = _mm_unpacklo_epi8(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i *>(rows[k] + e)), zero);
+            lo[k] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(b, zero));
+            hi[k] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(b, zero));
+        }
+        auto sum = [&](const __m128 *p) {
+            __m128 s = _mm_add_ps(_mm_mul_ps(w0, p[0]), _mm_mul_ps(w1, p[1]));
+            s = _mm_add_ps(s, _mm_mul_ps(w2, p[2]));
+            return _mm_add_ps(s, _mm_mul_ps(w3, p[3]));
+        };
+        _mm_storeu_ps(c + e, sum(lo));
+        _mm_storeu_ps(c + e + 4, sum(hi));
+    }
+    const uint8_t *const rest[4] = {rows[0] + e, rows[1] + e, rows[2] + e, rows[3] + e};
+    cubicColumnsScalar(rest, w, c + e, n - e);
+}
+
+// Without a gather instruction the two row passes stay scalar.
+constexpr Kernels sse2Kernels = {toFloatSse2, bilinearRowScalar, bilinearBlendSse2, cubicColumnsSse2,
+                                 cubicRowScalar};
+
+// ---- AVX2: eight lanes, gathers for the column look-ups -------------------
+
+__attribute__((target("avx2"))) __m256 load8Avx2(const uint8_t *in)
+{
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in));
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes));
+}
+
+__attribute__((target("avx2"))) void toFloatAvx2(const uint8_t *in, float *out, int n)
+{
+    int e = 0;
+    for (; e + 8 <= n; e += 8) {
+        _mm256_storeu_ps(out + e, load8Avx2(in + e));
+    }
+    toFloatScalar(in + e, out + e, n - e);
+}
+
+__attribute__((target("avx2"))) void store8Avx2(uint8_t *out, __m256 v)
+{
+    const __m256i i = _mm256_cvtps_epi32(v);
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(words, words));
+}
+
+__attribute__((target("avx2"))) void bilinearRowAvx2(const float *row, const int *at, const float *wa,
+                                                    const float *wb, float *h, int n)
+{
+    int e = 0;
+    for (; e + 8 <= n; e += 8) {
+        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + e));
+        const __m256 p0 = _mm256_i32gather_ps(row, idx, 4);
+        const __m256 p1 = _mm256_i32gather_ps(row + 3, idx, 4);
+        _mm256_storeu_ps(h + e, _mm256_add_ps(_mm256_mul_ps(p0, _mm256_loadu_ps(wa + e)),
+                                              _mm256_mul_ps(p1, _mm256_loadu_ps(wb + e))));
+    }
+    bilinearRowScalar(row, at + e, wa + e, wb + e, h + e, n - e);
+}
+
+__attribute__((target("avx2"))) void bilinearBlendAvx2(const float *h1, const float *h0, float fy,
+                                                      float gy, uint8_t *out, int n)
+{
+    const __m256 vfy = _mm256_set1_ps(fy);
+    const __m256 vgy = _mm256_set1_ps(gy);
+    int e = 0;
+    for (; e + 8 <= n; e += 8)
+        store8Avx2(out + e, _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(h1 + e), vfy),
+                                          _mm256_mul_ps(_mm256_loadu_ps(h0 + e), vgy)));
+    bilinearBlendScalar(h1 + e, h0 + e, fy, gy, out + e, n - e);
+}
+
+__attribute__((target("avx2"))) void cubicColumnsAvx2(const uint8_t *const rows[4], const float w[4],
+                                                     float *c, int n)
+{
+    const __m256 w0 = _mm256_set1_ps(w[0]), w1 = _mm256_set1_ps(w[1]), w2 = _mm256_set1_ps(w[2]),
+                 w3 = _mm256_set1_ps(w[3]);
+    int e = 0;
+    for (; e + 8 <= n; e += 8) {
+        __m256 s = _mm256_add_ps(_mm256_mul_ps(w0, load8Avx2(rows[0] + e)), _mm256_mul_ps(w1, load8Avx2(rows[1] + e)));
+        s = _mm256_add_ps(s, _mm256_mul_ps(w2, load8Avx2(rows[2] + e)));
+        _mm256_storeu_ps(c + e, _mm256_add_ps(s, _mm256_mul_ps(w3, load8Avx2(rows[3] + e))));
+    }
+    const uint8_t *const rest[4] = {rows[0] + e, rows[1] + e, rows[2] + e, rows[3] + e};
+    cubicColumnsScalar(rest, w, c + e, n - e);
+}
+
+__attribute__((target("avx2"))) void cubicRowAvx2(const float *c, const int *at, const float *const w[4],
+                                                 uint8_t *out, int n)
+{
+    int e = 0;
+    for (; e + 8 <= n; e += 8) {
+        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + e));
+        __m256 s = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(w[0] + e), _mm256_i32gather_ps(c, idx, 4)),
+                                 _mm256_mul_ps(_mm256_loadu_ps(w[1] + e), _mm256_i32gather_ps(c + 3, idx, 4)));
+        s = _mm256_add_ps(s, _mm256_mul_ps(_mm256_loadu_ps(w[2] + e), _mm256_i32gather_ps(c + 6, idx, 4)));
+        s = _mm256_add_ps(s, _mm256_mul_ps(_mm256_loadu_ps(w[3] + e), _mm256_i32gather_ps(c + 9, idx, 4)));
+        store8Avx2(out + e, s);
+    }
+    const float *const rest[4] = {w[0] + e, w[1] + e, w[2] + e, w[3] + e};
+    cubicRowScalar(c, at + e, rest, out + e, n - e);
+}
+
+constexpr Kernels avx2Kernels = {toFloatAvx2, bilinearRowAvx2, bilinearBlendAvx2, cubicColumnsAvx2,
+                                 cubicRowAvx2};
+
+#endif
+
+} // namespace
+
+SimdLevel bestSimdLevel()
+{
+#ifdef XQ_X86
+    static const SimdLevel level = __builtin_cpu_supports("avx2")   ? SimdLevel::Avx2
+                                   : __builtin_cpu_supports("sse2") ? SimdLevel::Sse2
+                                                                    : SimdLevel::Scalar;
+    return level;
+#else
+    return SimdLevel::Scalar;
+#endif
+}
+
+const Kernels &kernelsFor(SimdLevel level)
+{
+#ifdef XQ_X86
+    if (level == SimdLevel::Avx2)
+        return avx2Kernels;
+    if (level == SimdLevel::Sse2)
+        return sse2Kernels;
+#else
+    (void)level;
+#endif
+    return scalarKernels;
+}
+
+} // namespace xq::detail

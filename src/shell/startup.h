@@ -1,0 +1,16 @@
+#pragma once
+#include <QLockFile>
+#include <memory>
+
+namespace xq {
+
+// Holds the single-instance lock of xingqu for one program folder; null when
+// another copy already runs there.
+std::unique_ptr<QLockFile> acquireSingleInstance();
+
+// The steps of the start-up that prepare the shared state before any screen
+// exists: the skin id, the "installpath" write-back, the default capture size
+// and the "photo" folder.
+void prepareSharedState();
+
+} // namespace xq

@@ -1,0 +1,76 @@
+#include "platform/settings.h"
+#include "shell/appstate.h"
+#include "shell/skins.h"
+#include "shell/startup.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace xq;
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetAppState();
+        QFile::remove(QSettingsPath());
+    }
+    static QString QSettingsPath()
+    {
+        return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/xqpai/xqpai.ini");
+    }
+    test::TempProgramFolder folder;
+};
+
+TEST_F(StartupTest, FirstRunUsesDefaultsAndRecordsTheProgramFolder)
+{
+    appState().CapWidth = 640;
+    prepareSharedState();
+    EXPECT_EQ(appState().SkinId, QStringLiteral("101"));
+    EXPECT_EQ(readSetting(QStringLiteral("installpath")), folder.path());
+    EXPECT_EQ(appState().CapWidth, 320);
+    EXPECT_EQ(appState().CapHeight, 240);
+    EXPECT_TRUE(QDir(folder.file(QStringLiteral("photo"))).exists());
+}
+
+TEST_F(StartupTest, LaterRunsKeepTheStoredValues)
+{
+    writeSetting(QStringLiteral("installpath"), QStringLiteral("/somewhere/else"));
+    writeSetting(QStringLiteral("skinid"), QStringLiteral("103"));
+    QDir(folder.path()).mkdir(QStringLiteral("photo"));
+    prepareSharedState();
+    EXPECT_EQ(readSetting(QStringLiteral("installpath")), QStringLiteral("/somewhere/else"));
+    EXPECT_EQ(appState().SkinId, QStringLiteral("103"));
+}
+
+TEST_F(StartupTest, NonNumericSettingLeavesTheCallersValue)
+{
+    int value = 7;
+    writeSetting(QStringLiteral("delay"), QStringLiteral("x"));
+    EXPECT_FALSE(readSettingInt(QStringLiteral("delay"), value));
+    EXPECT_FALSE(readSettingInt(QStringLiteral("missing"), value));
+    EXPECT_EQ(value, 7);
+    writeSetting(QStringLiteral("delay"), QStringLiteral("1"));
+    EXPECT_TRUE(readSettingInt(QStringLiteral("delay"), value));
+    EXPECT_EQ(value, 1);
+}
+
+TEST_F(StartupTest, OnlyOneInstancePerProgramFolder)
+{
+    auto first = acquireSingleInstance();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(acquireSingleInstance());
+    {
+        test::TempProgramFolder other;
+        EXPECT_TRUE(acquireSingleInstance()) << "another program folder is another studio";
+    }
+    first.reset();
+    EXPECT_TRUE(acquireSingleInstance());
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "e2e.h"
+
+#include "testsupport.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+namespace xq::test {
+
+bool haveDisplay()
+{
+    return !qEnvironmentVariable("DISPLAY").isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+RunningStudio::RunningStudio() = default;
+
+RunningStudio::~RunningStudio()
+{
+    for (QProcess *p : processes_) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+        delete p;
+    }
+}
+
+QProcess *RunningStudio::start()
+{
+    auto *p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XQPAI_HOME"), home_.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (!env.contains(QStringLiteral("XQPAI_CAMERA")))
+        env.insert(QStringLiteral("XQPAI_CAMERA"), QStringLiteral("test"));
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start(builtAppFolder() + QStringLiteral("/xingqu"), {});
+    processes_.append(p);
+    return p;
+}
+
+bool RunningStudio::waitForMainScreen(int timeoutMs)
+{
+    // The splash hands over two seconds after the main screen is shown; the
+    // main screen's top-left corner then shows the skin, not the splash.
+    QTest::qWait(2500);
+    return QTest::qWaitFor([&] { return grabScreen().pixelColor(mainScreenOrigin() + QPoint(5, 5)) != Qt::black; },
+                           timeoutMs);
+}
+
+QImage RunningStudio::grabScreen() const
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+QPoint RunningStudio::mainScreenOrigin() const
+{
+    const QRect g = QGuiApplication::primaryScreen()->geometry();
+    return g.center() - QRect(0, 0, 800, 600).center();
+}
+
+void RunningStudio::click(QPoint p) const
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                       QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void RunningStudio::key(const QString &keyName) const
+{
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keyName});
+}
+
+} // namespace xq::test
