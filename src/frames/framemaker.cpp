@@ -8,6 +8,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <vector>
+
 namespace xq {
 
 namespace {
@@ -74,23 +76,31 @@ bool MakeFrameMask(const QImage &picture, const QString &maskPath, const MaskPro
         setError(error, QCoreApplication::translate("xq", "%1: no picture").arg(maskPath));
         return false;
     }
+    // The frame as it looks on a cleared box: transparent parts land on white
+    // and so count as window.
+    QImage frame = picture.convertToFormat(QImage::Format_RGB32);
+    if (picture.hasAlphaChannel())
+        frame = stretched(picture, picture.width(), picture.height(), Qt::FastTransformation);
+
     // Nearest-pixel stretching: blending would invent colours at the window's
     // edge that are neither white nor frame.
-    QImage mask = picture.size() == QSize(FrameMaskWidth, FrameMaskHeight) && !picture.hasAlphaChannel()
-                      ? picture.convertToFormat(QImage::Format_RGB32)
-                      : stretched(picture, FrameMaskWidth, FrameMaskHeight, Qt::FastTransformation);
+    QImage mask(FrameMaskWidth, FrameMaskHeight, QImage::Format_RGB32);
+    std::vector<const QRgb *> from(FrameMaskHeight);
+    std::vector<QRgb *> to(FrameMaskHeight);
+    for (int y = 0; y < FrameMaskHeight; ++y) {
+        const int row = int(qint64(y) * frame.height() / FrameMaskHeight);
+        from[size_t(y)] = reinterpret_cast<const QRgb *>(frame.constScanLine(row));
+        to[size_t(y)] = reinterpret_cast<QRgb *>(mask.scanLine(y));
+    }
 
     const QRgb white = qRgb(255, 255, 255), nearWhite = qRgb(255, 252, 255), black = qRgb(0, 0, 0);
-    uchar *const bits = mask.bits();
-    const qsizetype stride = mask.bytesPerLine();
     for (int x = 0; x < FrameMaskWidth; ++x) {
         if (progress)
             progress(x);
-        uchar *pixel = bits + x * sizeof(QRgb);
-        for (int y = 0; y < FrameMaskHeight; ++y, pixel += stride) {
-            QRgb &colour = *reinterpret_cast<QRgb *>(pixel);
-            const QRgb rgb = colour | 0xff000000u;
-            colour = rgb == white || rgb == nearWhite ? black : white;
+        const int column = int(qint64(x) * frame.width() / FrameMaskWidth);
+        for (int y = 0; y < FrameMaskHeight; ++y) {
+            const QRgb rgb = from[size_t(y)][column] | 0xff000000u;
+            to[size_t(y)][x] = rgb == white || rgb == nearWhite ? black : white;
         }
     }
     if (progress)
