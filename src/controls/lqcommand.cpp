@@ -1,75 +1,216 @@
 #include "controls/lqcommand.h"
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace xq {
+namespace {
 
-// Placeholder drawing until the button artwork lands.
+// The three looks, shared by every button and loaded at the first paint.
+const QImage &lookPicture(LQCommand::Look look)
+{
+    static const QImage pictures[] = {QImage(QStringLiteral(":/controls/up")),
+                                      QImage(QStringLiteral(":/controls/over")),
+                                      QImage(QStringLiteral(":/controls/down"))};
+    return pictures[look == LQCommand::Hover ? 1 : look == LQCommand::Pressed ? 2 : 0];
+}
+
+constexpr int kFocusInset = 4;
+constexpr int kPressShift = 2;
+
+} // namespace
+
 LQCommand::LQCommand(QWidget *parent, const QString &caption)
     : QWidget(parent), lblCaption_(new QLabel(caption, this))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // Focus comes from the keyboard or from a left press only, so a press of
+    // another button leaves the control exactly as it was.
+    setFocusPolicy(Qt::TabFocus);
+    setMouseTracking(true);
+    // Movements over the caption pass through to the control.
+    lblCaption_->setMouseTracking(true);
+    setMinimumSize(10, 10);
     resize(100, 33);
 }
 
 QString LQCommand::caption() const { return lblCaption_->text(); }
-void LQCommand::setCaption(const QString &text) { lblCaption_->setText(text); lblCaption_->adjustSize(); }
+
+void LQCommand::setCaption(const QString &text)
+{
+    lblCaption_->setText(text);
+    placeCaption();
+}
+
 QColor LQCommand::foreColor() const { return lblCaption_->palette().color(QPalette::WindowText); }
+
 void LQCommand::setForeColor(const QColor &color)
 {
-    QPalette p = lblCaption_->palette();
-    p.setColor(QPalette::WindowText, color);
-    lblCaption_->setPalette(p);
+    QPalette palette = lblCaption_->palette();
+    palette.setColor(QPalette::WindowText, color); // every colour group, so disabled text keeps it
+    lblCaption_->setPalette(palette);
 }
+
 void LQCommand::setToolTipText(const QString &text) { lblCaption_->setToolTip(text); }
-void LQCommand::setCaptionFont(const QFont &font) { lblCaption_->setFont(font); lblCaption_->adjustSize(); centreCaption(); }
+
+void LQCommand::setCaptionFont(const QFont &font)
+{
+    lblCaption_->setFont(font);
+    placeCaption();
+}
+
 void LQCommand::setCommandEnabled(bool enabled)
 {
     setEnabled(enabled);
     setForeColor(enabled ? QColor(0, 0, 0) : QColor(0x80, 0x80, 0x80));
 }
+
 void LQCommand::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), look_ == Pressed ? QColor(90, 140, 200) : look_ == Hover ? QColor(170, 210, 255) : QColor(140, 190, 240));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(rect(), lookPicture(look_));
+    if (hasFocus()) {
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawRect(rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
+    }
 }
-void LQCommand::resizeEvent(QResizeEvent *) { centreCaption(); }
+
+void LQCommand::resizeEvent(QResizeEvent *) { placeCaption(); }
+
 void LQCommand::showEvent(QShowEvent *) { setLook(Normal); }
-void LQCommand::focusInEvent(QFocusEvent *) { if (!held_) setLook(Hover); }
-void LQCommand::focusOutEvent(QFocusEvent *) { if (!held_) setLook(Normal); }
-void LQCommand::mousePressEvent(QMouseEvent *e)
+
+void LQCommand::hideEvent(QHideEvent *) { releasePointer(); }
+
+void LQCommand::changeEvent(QEvent *event)
 {
-    if (e->button() != Qt::LeftButton) return;
-    setLook(Pressed);
-    held_ = true;
+    // A disabled control gets no more movements, so it must not keep the mouse.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        releasePointer();
+    QWidget::changeEvent(event);
 }
-void LQCommand::mouseMoveEvent(QMouseEvent *) {}
-void LQCommand::mouseReleaseEvent(QMouseEvent *e)
+
+void LQCommand::focusInEvent(QFocusEvent *)
 {
-    if (e->button() != Qt::LeftButton || look_ != Pressed) return;
+    if (!held_)
+        setLook(Hover);
+    update(); // the focus rectangle
+}
+
+void LQCommand::focusOutEvent(QFocusEvent *)
+{
+    if (!held_)
+        setLook(Normal);
+    update();
+}
+
+void LQCommand::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    setLook(Pressed);
+    placeCaption();
+    held_ = true;
+    setFocus(Qt::MouseFocusReason);
+    const QPoint at = event->position().toPoint();
+    emit MouseDown(event->button(), event->modifiers(), at.x(), at.y());
+}
+
+void LQCommand::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    if (at.x() < 0 || at.x() > width() || at.y() < 0 || at.y() > height()) {
+        pointerLeft();
+        return;
+    }
+    emit MouseMove(event->buttons(), event->modifiers(), at.x(), at.y());
+    if (look_ != Hover && !held_)
+        setLook(Hover);
+    emit mouseIsOver();
+    // Holding the mouse lets the control see the movement that leaves it.
+    if (mouseGrabber() != this)
+        grabMouse();
+}
+
+void LQCommand::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || look_ != Pressed)
+        return;
     setLook(Normal);
     held_ = false;
-    if (rect().contains(e->position().toPoint())) emit Click();
+    placeCaption();
+    const QPoint at = event->position().toPoint();
+    if (at.x() > 0 && at.x() < width() && at.y() > 0 && at.y() < height()) {
+        setLook(Hover); // as on gaining the focus, which the press gave it
+        // A click handler may open a dialog or change screens; a mouse held
+        // by this control would keep the pointer from reaching them.
+        releasePointer();
+        emit Click();
+    }
 }
-void LQCommand::keyPressEvent(QKeyEvent *e) { emit KeyDown(e->key(), e->modifiers()); }
-void LQCommand::setLook(Look look) { look_ = look; update(); }
-void LQCommand::centreCaption()
+
+void LQCommand::leaveEvent(QEvent *)
+{
+    // Without the mouse held (after a click, say) the movement out never
+    // reaches the control; the leave notice stands in for it.
+    if (mouseGrabber() != this && look_ != Normal)
+        pointerLeft();
+}
+
+void LQCommand::keyPressEvent(QKeyEvent *event) { emit KeyDown(event->key(), event->modifiers()); }
+
+void LQCommand::setLook(Look look)
+{
+    look_ = look;
+    update();
+}
+
+// Centred with the halving truncated; shifted down and right while pressed.
+void LQCommand::placeCaption()
 {
     lblCaption_->adjustSize();
-    lblCaption_->move((width() - lblCaption_->width()) / 2, (height() - lblCaption_->height()) / 2);
+    const int shift = look_ == Pressed ? kPressShift : 0;
+    lblCaption_->move((width() - lblCaption_->width()) / 2 + shift, (height() - lblCaption_->height()) / 2 + shift);
 }
+
+void LQCommand::pointerLeft()
+{
+    setLook(Normal);
+    held_ = false;
+    placeCaption();
+    emit MouseGoOut();
+    releasePointer();
+}
+
+void LQCommand::releasePointer()
+{
+    if (mouseGrabber() == this)
+        releaseMouse();
+}
+
+namespace {
+
+// Moves the focus as the Tab key would, through the control's own handling.
+void sendFocusKey(LQCommand *button, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(button, &press);
+}
+
+} // namespace
 
 void useKeyboardConvention(LQCommand *button)
 {
-    QObject::connect(button, &LQCommand::KeyDown, button, [button](int key, Qt::KeyboardModifiers mods) {
+    QObject::connect(button, &LQCommand::KeyDown, button, [button](int key, Qt::KeyboardModifiers modifiers) {
         if (key == Qt::Key_Down)
-            button->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+            sendFocusKey(button, Qt::Key_Tab, Qt::NoModifier);
         else if (key == Qt::Key_Up)
-            button->previousInFocusChain()->setFocus(Qt::BacktabFocusReason);
-        else if (key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_Slash && (mods & Qt::KeypadModifier)))
+            sendFocusKey(button, Qt::Key_Backtab, Qt::ShiftModifier);
+        else if (key == Qt::Key_Return || key == Qt::Key_Enter
+                 || (key == Qt::Key_Slash && (modifiers & Qt::KeypadModifier)))
             emit button->Click();
     });
 }

@@ -47,10 +47,15 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void setLook(Look look);
-    void centreCaption();
+    void placeCaption();
+    void pointerLeft();
+    void releasePointer();
 
     QLabel *lblCaption_;
     Look look_ = Normal;

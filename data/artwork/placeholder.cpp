@@ -1,1 +1,0 @@
-// Artwork resources are attached to this library.

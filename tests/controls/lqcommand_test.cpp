@@ -1,0 +1,262 @@
+#include "controls/lqcommand.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace xq {
+namespace {
+
+// A shown, active window holding one button at 40, 40 (100 × 32) that logs
+// the button's events by name. Mouse input goes through the window, as the
+// platform would deliver it, so the control's mouse grab decides who gets it.
+class ButtonWindow {
+public:
+    ButtonWindow() : button(new LQCommand(&window))
+    {
+        window.resize(300, 200);
+        button->setGeometry(40, 40, 100, 32);
+        QObject::connect(button, &LQCommand::Click, [this] { log << "Click"; });
+        QObject::connect(button, &LQCommand::MouseDown, [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+            log << QStringLiteral("MouseDown %1,%2").arg(x).arg(y);
+        });
+        QObject::connect(button, &LQCommand::MouseMove, [this] { log << "MouseMove"; });
+        QObject::connect(button, &LQCommand::mouseIsOver, [this] { log << "mouseIsOver"; });
+        QObject::connect(button, &LQCommand::MouseGoOut, [this] { log << "MouseGoOut"; });
+        QObject::connect(button, &LQCommand::KeyDown, [this](int key, Qt::KeyboardModifiers) {
+            log << QStringLiteral("KeyDown %1").arg(key);
+        });
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        button->clearFocus(); // activation focused it; start from a plain look
+        // Park the pointer away from the button: a move to where the pointer
+        // already is (left there by an earlier test) would never arrive.
+        QTest::mouseMove(window.windowHandle(), QPoint(5, 5));
+        EXPECT_EQ(button->look(), LQCommand::Normal);
+        log.clear();
+    }
+
+    QPoint inWindow(int x, int y) const { return button->mapTo(&window, QPoint(x, y)); }
+
+    QWidget window;
+    LQCommand *button;
+    QStringList log;
+};
+
+enum class Act { Move, Press, Release, ClearLog };
+
+struct Step {
+    Act act;
+    int x = 0, y = 0; // in the button's coordinates
+    Qt::MouseButton mouseButton = Qt::LeftButton;
+};
+
+struct Sequence {
+    const char *name;
+    std::vector<Step> steps;
+    const char *log; // the button's events, in order
+    LQCommand::Look look;
+    bool grabbed; // the button still follows the pointer
+    bool focused; // only a left press gives the focus
+};
+
+void PrintTo(const Sequence &s, std::ostream *os) { *os << s.name; }
+
+class LQCommandMouse : public ::testing::TestWithParam<Sequence> {};
+
+TEST_P(LQCommandMouse, FollowsTheSequence)
+{
+    const Sequence &sequence = GetParam();
+    ButtonWindow w;
+    QWindow *window = w.window.windowHandle();
+    for (const Step &step : sequence.steps) {
+        const QPoint at = w.inWindow(step.x, step.y);
+        switch (step.act) {
+        case Act::Move: QTest::mouseMove(window, at); break;
+        case Act::Press: QTest::mousePress(window, step.mouseButton, {}, at); break;
+        case Act::Release: QTest::mouseRelease(window, step.mouseButton, {}, at); break;
+        case Act::ClearLog: w.log.clear(); break;
+        }
+    }
+    EXPECT_EQ(w.log.join(' ').toStdString(), sequence.log);
+    EXPECT_EQ(w.button->look(), sequence.look);
+    EXPECT_FALSE(w.button->held());
+    EXPECT_EQ(QWidget::mouseGrabber() == w.button, sequence.grabbed);
+    EXPECT_EQ(w.button->hasFocus(), sequence.focused);
+}
+
+const Step moveTo(int x, int y) { return {Act::Move, x, y}; }
+const Step press(int x, int y, Qt::MouseButton b = Qt::LeftButton) { return {Act::Press, x, y, b}; }
+const Step release(int x, int y, Qt::MouseButton b = Qt::LeftButton) { return {Act::Release, x, y, b}; }
+const Step clearLog{Act::ClearLog};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, LQCommandMouse,
+    ::testing::Values(
+        Sequence{"hover", {moveTo(50, 16)}, "MouseMove mouseIsOver", LQCommand::Hover, true, false},
+        // The pointer may touch the far edges (x = width, y = height) and still be over it.
+        Sequence{"far_edges_count_as_inside", {moveTo(50, 16), moveTo(100, 32)},
+                 "MouseMove mouseIsOver MouseMove mouseIsOver", LQCommand::Hover, true, false},
+        Sequence{"hover_and_leave", {moveTo(50, 16), moveTo(101, 16)}, "MouseMove mouseIsOver MouseGoOut",
+                 LQCommand::Normal, false, false},
+        Sequence{"click_inside", {moveTo(50, 16), press(50, 16), release(50, 16)},
+                 "MouseMove mouseIsOver MouseDown 50,16 Click", LQCommand::Hover, false, true},
+        Sequence{"right_button_changes_nothing",
+                 {moveTo(50, 16), clearLog, press(50, 16, Qt::RightButton), release(50, 16, Qt::RightButton)}, "",
+                 LQCommand::Hover, true, false},
+        Sequence{"drag_out_and_back", {moveTo(50, 16), press(50, 16), moveTo(50, 60), moveTo(50, 16), release(50, 16)},
+                 "MouseMove mouseIsOver MouseDown 50,16 MouseGoOut MouseMove mouseIsOver", LQCommand::Hover, true, true},
+        Sequence{"release_outside", {moveTo(50, 16), press(50, 16), moveTo(-20, 16), release(-20, 16)},
+                 "MouseMove mouseIsOver MouseDown 50,16 MouseGoOut", LQCommand::Normal, false, true},
+        Sequence{"release_on_left_edge", {moveTo(0, 16), press(0, 16), release(0, 16)},
+                 "MouseMove mouseIsOver MouseDown 0,16", LQCommand::Normal, true, true},
+        Sequence{"release_on_top_edge", {moveTo(50, 0), press(50, 0), release(50, 0)},
+                 "MouseMove mouseIsOver MouseDown 50,0", LQCommand::Normal, true, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+QLabel *captionOf(LQCommand *button) { return button->findChild<QLabel *>(); }
+
+TEST(LQCommand, PressShiftsTheCaptionAndClickTakesTheFocus)
+{
+    ButtonWindow w;
+    w.button->resize(101, 33);
+    w.button->setCaption(QStringLiteral("开始制作"));
+    QLabel *caption = captionOf(w.button);
+    const QPoint centred((101 - caption->width()) / 2, (33 - caption->height()) / 2);
+    EXPECT_EQ(caption->pos(), centred);
+
+    QTest::mouseMove(w.window.windowHandle(), w.inWindow(20, 16));
+    QTest::mousePress(w.window.windowHandle(), Qt::LeftButton, {}, w.inWindow(20, 16));
+    EXPECT_EQ(w.button->look(), LQCommand::Pressed);
+    EXPECT_TRUE(w.button->held());
+    EXPECT_EQ(caption->pos(), centred + QPoint(2, 2));
+    QTest::mouseRelease(w.window.windowHandle(), Qt::LeftButton, {}, w.inWindow(20, 16));
+    EXPECT_EQ(caption->pos(), centred);
+    EXPECT_TRUE(w.button->hasFocus());
+}
+
+TEST(LQCommand, NewButtonsAreDefaultSizedAndNeverSmallerThanTenPixels)
+{
+    LQCommand button;
+    EXPECT_EQ(button.size(), QSize(100, 33));
+    button.resize(5, 5);
+    EXPECT_EQ(button.size(), QSize(10, 10));
+    button.resize(40, 3);
+    EXPECT_EQ(button.size(), QSize(40, 10));
+}
+
+TEST(LQCommand, EnablingThroughTheButtonRecoloursTheCaption)
+{
+    LQCommand button;
+    button.setForeColor(QColor(255, 255, 0));
+    button.setCommandEnabled(false);
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_EQ(button.foreColor(), QColor(0x80, 0x80, 0x80));
+    button.setCommandEnabled(true);
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_EQ(button.foreColor(), QColor(0, 0, 0));
+}
+
+// The look is the matching built-in picture stretched over the button; the
+// dotted focus rectangle 4 pixels inside the edge appears only with the focus.
+TEST(LQCommand, PaintsItsLookAndTheFocusRectangle)
+{
+    ButtonWindow w;
+    w.button->resize(200, 64); // twice the picture's size
+    w.button->setCaption(QString());
+    const QImage up = QImage(QStringLiteral(":/controls/up")).convertToFormat(QImage::Format_RGB32);
+    const QImage over = QImage(QStringLiteral(":/controls/over")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(up.isNull());
+    ASSERT_NE(up.pixel(50, 24), over.pixel(50, 24));
+
+    auto shot = [&w] { return w.button->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto focusDots = [](const QImage &image) {
+        int black = 0;
+        for (int x = 4; x < image.width() - 4; ++x)
+            black += image.pixel(x, 4) == qRgb(0, 0, 0);
+        return black;
+    };
+    // Stretching blends neighbouring rows a little, hence the tolerance.
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) < 12 && std::abs(qGreen(a) - qGreen(b)) < 12 && std::abs(qBlue(a) - qBlue(b)) < 12;
+    };
+    QImage normal = shot();
+    EXPECT_TRUE(near(normal.pixel(100, 48), up.pixel(50, 24)));
+    EXPECT_TRUE(near(normal.pixel(199, 63), up.pixel(99, 31)));
+    EXPECT_EQ(focusDots(normal), 0);
+
+    w.button->setFocus();
+    QImage focused = shot();
+    EXPECT_EQ(w.button->look(), LQCommand::Hover);
+    EXPECT_TRUE(near(focused.pixel(100, 48), over.pixel(50, 24)));
+    EXPECT_GT(focusDots(focused), 40); // dotted: every other pixel
+    EXPECT_LT(focusDots(focused), 150);
+}
+
+// Three buttons following the keypad convention, the middle one focused.
+class KeyboardWindow {
+public:
+    KeyboardWindow()
+    {
+        for (int i = 0; i < 3; ++i) {
+            buttons[i] = new LQCommand(&window, QStringLiteral("b%1").arg(i));
+            buttons[i]->move(10, 10 + 40 * i);
+            useKeyboardConvention(buttons[i]);
+            QObject::connect(buttons[i], &LQCommand::Click, [this, i] { clicks << i; });
+        }
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        buttons[1]->setFocus();
+    }
+
+    int focused() const
+    {
+        for (int i = 0; i < 3; ++i)
+            if (buttons[i]->hasFocus())
+                return i;
+        return -1;
+    }
+
+    QWidget window;
+    LQCommand *buttons[3];
+    QList<int> clicks;
+};
+
+TEST(LQCommand, KeypadConventionMovesTheFocusAndClicks)
+{
+    KeyboardWindow w;
+    QTest::keyClick(w.buttons[1], Qt::Key_Down);
+    EXPECT_EQ(w.focused(), 2);
+    QTest::keyClick(w.buttons[2], Qt::Key_Up);
+    QTest::keyClick(w.buttons[1], Qt::Key_Up);
+    EXPECT_EQ(w.focused(), 0);
+    EXPECT_EQ(w.buttons[0]->look(), LQCommand::Hover);
+    EXPECT_EQ(w.buttons[1]->look(), LQCommand::Normal);
+
+    QTest::keyClick(w.buttons[0], Qt::Key_Return);
+    QTest::keyClick(w.buttons[0], Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(w.buttons[0], Qt::Key_Slash, Qt::KeypadModifier);
+    QTest::keyClick(w.buttons[0], Qt::Key_Slash); // the main keyboard's slash is just a key
+    EXPECT_EQ(w.clicks, QList<int>({0, 0, 0}));
+    EXPECT_EQ(w.focused(), 0);
+}
+
+TEST(LQCommand, KeysAreReportedButNeverChangeTheLookOrClick)
+{
+    ButtonWindow w;
+    w.button->setFocus();
+    w.log.clear();
+    QTest::keyClick(w.button, Qt::Key_A);
+    QTest::keyClick(w.button, Qt::Key_Return);
+    QTest::keyClick(w.button, Qt::Key_Space);
+    EXPECT_EQ(w.log.join(' ').toStdString(),
+              QStringLiteral("KeyDown %1 KeyDown %2 KeyDown %3").arg(Qt::Key_A).arg(Qt::Key_Return).arg(Qt::Key_Space).toStdString());
+    EXPECT_EQ(w.button->look(), LQCommand::Hover);
+}
+
+} // namespace
+} // namespace xq
