@@ -2,6 +2,8 @@
 
 #include "art.h"
 
+#include <QMap>
+
 #include <functional>
 
 namespace art {
@@ -143,6 +145,25 @@ QList<Frame> cute()
     return frames;
 }
 
+// Frames named prefix01, prefix02, ... in the order of `draws`; plain JPEG
+// files unless `storage` says otherwise for a number.
+QList<Frame> series(const QString &category, const char *prefix, unsigned seed, const QList<Draw> &draws,
+                    const QMap<int, Storage> &storage)
+{
+    QList<Frame> frames;
+    for (int i = 0; i < draws.size(); ++i) {
+        const int number = i + 1;
+        const Storage kind = storage.value(number, Storage::Jpeg);
+        const bool bitmap = kind == Storage::Bitmap || kind == Storage::ResignedBitmap;
+        const QString name = QStringLiteral("%1%2.%3")
+                                 .arg(QLatin1String(prefix))
+                                 .arg(number, 2, 10, QLatin1Char('0'))
+                                 .arg(bitmap ? "bmp" : "jpg");
+        frames.append(make(category, name, kind, seed + number, draws[i]));
+    }
+    return frames;
+}
+
 QList<Frame> romance()
 {
     const QString category = QStringLiteral("浪漫爱心");
@@ -265,18 +286,7 @@ QList<Frame> romance()
             return win;
         },
     };
-    QList<Frame> frames;
-    for (int i = 0; i < draws.size(); ++i) {
-        const int number = i + 1;
-        const Storage storage = number == 3   ? Storage::ResignedBitmap
-                                : number == 7 ? Storage::ScrambledJpeg
-                                              : Storage::Jpeg;
-        const QString name = QStringLiteral("love%1.%2")
-                                 .arg(number, 2, 10, QLatin1Char('0'))
-                                 .arg(storage == Storage::ResignedBitmap ? "bmp" : "jpg");
-        frames.append(make(category, name, storage, 200 + number, draws[i]));
-    }
-    return frames;
+    return series(category, "love", 200, draws, {{3, Storage::ResignedBitmap}, {7, Storage::ScrambledJpeg}});
 }
 
 QList<Frame> festival()
@@ -409,18 +419,7 @@ QList<Frame> festival()
             return win;
         },
     };
-    QList<Frame> frames;
-    for (int i = 0; i < draws.size(); ++i) {
-        const int number = i + 1;
-        const Storage storage = number == 2   ? Storage::ScrambledJpeg
-                                : number == 5 ? Storage::Bitmap
-                                              : Storage::Jpeg;
-        const QString name = QStringLiteral("jieri%1.%2")
-                                 .arg(number, 2, 10, QLatin1Char('0'))
-                                 .arg(storage == Storage::Bitmap ? "bmp" : "jpg");
-        frames.append(make(category, name, storage, 300 + number, draws[i]));
-    }
-    return frames;
+    return series(category, "jieri", 300, draws, {{2, Storage::ScrambledJpeg}, {5, Storage::Bitmap}});
 }
 
 QList<Frame> nature()
@@ -553,16 +552,7 @@ QList<Frame> nature()
             return win;
         },
     };
-    QList<Frame> frames;
-    for (int i = 0; i < draws.size(); ++i) {
-        const int number = i + 1;
-        const Storage storage = number == 4 ? Storage::ResignedBitmap : Storage::Jpeg;
-        const QString name = QStringLiteral("fj%1.%2")
-                                 .arg(number, 2, 10, QLatin1Char('0'))
-                                 .arg(storage == Storage::ResignedBitmap ? "bmp" : "jpg");
-        frames.append(make(category, name, storage, 400 + number, draws[i]));
-    }
-    return frames;
+    return series(category, "fj", 400, draws, {{4, Storage::ResignedBitmap}});
 }
 
 } // namespace

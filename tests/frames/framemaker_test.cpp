@@ -1,8 +1,8 @@
 #include "frames/framelibrary.h"
 #include "imaging/picturefiles.h"
+#include "fixtures.h"
 #include "testsupport.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -10,21 +10,8 @@
 
 namespace {
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 100);
-    return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using xq::test::encodedPicture;
+using xq::test::writeFixture;
 
 QImage readMask(const QString &path)
 {
@@ -125,14 +112,14 @@ TEST_F(FrameMaker, ThumbnailsAreBitmapsWhateverTheFrameAndExtension)
 {
     QImage frame(640, 480, QImage::Format_RGB32);
     frame.fill(qRgb(40, 90, 200));
-    const QByteArray jpeg = encoded(frame, "jpeg");
-    QByteArray resigned = encoded(frame, "bmp");
+    const QByteArray jpeg = encodedPicture(frame, "jpeg");
+    QByteArray resigned = encodedPicture(frame, "bmp");
     resigned[0] = 'X';
     resigned[1] = 'Q';
-    writeFile(file("plain.jpg"), jpeg);
-    writeFile(file("scrambled.jpg"), xq::scrambleFramePicture(jpeg));
-    writeFile(file("resigned.bmp"), resigned);
-    writeFile(file("Upper.BMP"), encoded(frame, "bmp"));
+    writeFixture(file("plain.jpg"), jpeg);
+    writeFixture(file("scrambled.jpg"), xq::scrambleFramePicture(jpeg));
+    writeFixture(file("resigned.bmp"), resigned);
+    writeFixture(file("Upper.BMP"), encodedPicture(frame, "bmp"));
 
     for (const char *name : {"plain.jpg", "scrambled.jpg", "resigned.bmp", "Upper.BMP"}) {
         SCOPED_TRACE(name);
@@ -157,8 +144,8 @@ TEST_F(FrameMaker, BadFramesFailWithoutWritingAnything)
 {
     QImage frame(64, 48, QImage::Format_RGB32);
     frame.fill(qRgb(200, 120, 40));
-    const QByteArray jpeg = encoded(frame, "jpeg");
-    const QByteArray bmp = encoded(frame, "bmp");
+    const QByteArray jpeg = encodedPicture(frame, "jpeg");
+    const QByteArray bmp = encodedPicture(frame, "bmp");
     QByteArray random(5000, '\0');
     for (int i = 0; i < random.size(); ++i)
         random[i] = char((i * 7919 + 13) % 251);
@@ -175,7 +162,7 @@ TEST_F(FrameMaker, BadFramesFailWithoutWritingAnything)
     };
     for (const auto &[name, bytes] : cases) {
         SCOPED_TRACE(name);
-        writeFile(file(name), bytes);
+        writeFixture(file(name), bytes);
         QImage picture;
         QString error;
         EXPECT_FALSE(xq::loadFrameFile(picture, file(name), &error));

@@ -1,4 +1,5 @@
 #include "frames/framelibrary.h"
+#include "fixtures.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -8,12 +9,7 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
+using xq::test::writeFixture;
 
 QStringList sorted(QStringList list)
 {
@@ -27,9 +23,9 @@ TEST(FrameListing, KeepsOnlyNonEmptyFramesAndDeletesEmptyCandidates)
     const QString d = dir.path() + QLatin1Char('/');
     for (const char *name : {"abc.jpg", "X.Bmp", "abcjpg", "Moon.jpg", "star.BMP", "sabc.jpg",
                              "mabc.bmp", "photo.jpeg", "note.txt"})
-        writeFile(d + QLatin1String(name), "data");
+        writeFixture(d + QLatin1String(name), "data");
     for (const char *name : {"zero.jpg", "ZERO2.BMP", "mzero.jpg", "empty.txt"})
-        writeFile(d + QLatin1String(name), {});
+        writeFixture(d + QLatin1String(name), {});
     QDir(d).mkdir(QStringLiteral("folder.jpg"));
     QDir(d).mkpath(QStringLiteral("folder.jpg/inner.jpg"));
 
@@ -55,7 +51,7 @@ TEST(FrameListing, CategoriesAreTheFoldersDirectlyInTheRoot)
     QDir root(dir.path());
     root.mkpath(QStringLiteral("可爱卡通/inner"));
     root.mkdir(QStringLiteral("自然风景"));
-    writeFile(dir.filePath("loose.jpg"), "data");
+    writeFixture(dir.filePath("loose.jpg"), "data");
     EXPECT_EQ(sorted(xq::frameCategories(dir.path())), (QStringList{"可爱卡通", "自然风景"}));
 }
 

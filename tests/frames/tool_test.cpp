@@ -1,9 +1,9 @@
 #include "frames/framelibrary.h"
 #include "frames/maskregion.h"
 #include "imaging/picturefiles.h"
+#include "fixtures.h"
 #include "testsupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -38,20 +38,10 @@ QByteArray frameFile(const char *format)
     for (int y = 80; y < 230; ++y)
         for (int x = 100; x < 300; ++x)
             frame.setPixel(x, y, qRgb(255, 255, 255));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    frame.save(&buffer, format, 100);
-    return bytes;
+    return xq::test::encodedPicture(frame, format);
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using xq::test::writeFixture;
 
 class FrameTool : public ::testing::Test {
 protected:
@@ -65,12 +55,12 @@ TEST_F(FrameTool, PrepareMakesEachMissingCompanionOnce)
     QByteArray resigned = frameFile("bmp");
     resigned[0] = 'Z';
     resigned[1] = 'Z';
-    writeFile(path("bkg/甲/a.jpg"), frameFile("jpeg"));
-    writeFile(path("bkg/甲/b.jpg"), xq::scrambleFramePicture(frameFile("jpeg")));
-    writeFile(path("bkg/乙/c.bmp"), resigned);
-    writeFile(path("bkg/乙/zero.jpg"), {});
-    writeFile(path("bkg/乙/mnote.jpg"), "not a frame");
-    writeFile(path("bkg/loose.jpg"), frameFile("jpeg"));
+    writeFixture(path("bkg/甲/a.jpg"), frameFile("jpeg"));
+    writeFixture(path("bkg/甲/b.jpg"), xq::scrambleFramePicture(frameFile("jpeg")));
+    writeFixture(path("bkg/乙/c.bmp"), resigned);
+    writeFixture(path("bkg/乙/zero.jpg"), {});
+    writeFixture(path("bkg/乙/mnote.jpg"), "not a frame");
+    writeFixture(path("bkg/loose.jpg"), frameFile("jpeg"));
 
     ToolRun run = xqtool({"prepare", path("bkg")}, home.path());
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -109,7 +99,7 @@ TEST_F(FrameTool, PrepareMakesEachMissingCompanionOnce)
 
 TEST_F(FrameTool, MaskAndThumbOfOneFrame)
 {
-    writeFile(path("c.bmp"), frameFile("bmp"));
+    writeFixture(path("c.bmp"), frameFile("bmp"));
     ToolRun run = xqtool({"mask", path("c.bmp"), path("out.bmp")}, home.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QImage mask;
@@ -123,8 +113,8 @@ TEST_F(FrameTool, MaskAndThumbOfOneFrame)
 
 TEST_F(FrameTool, BadArgumentsAndInputsFailWithoutOutput)
 {
-    writeFile(path("random.jpg"), QByteArray(300, '\x5a'));
-    writeFile(path("rgb.bmp"), frameFile("bmp"));
+    writeFixture(path("random.jpg"), QByteArray(300, '\x5a'));
+    writeFixture(path("rgb.bmp"), frameFile("bmp"));
     const struct {
         QStringList args;
         int exitCode;
