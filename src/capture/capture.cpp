@@ -1,48 +1,240 @@
 #include "capture/capture.h"
 
+#include "capture/internals.h"
+
 #include <QPainter>
+#include <QTimer>
 
 namespace xq {
 
-// Stand-in until the GStreamer driver lands: no driver is ever found.
+using namespace std::chrono_literals;
+
+// How long the status request waits for the first frame of a new connection.
+constexpr auto kNegotiationWait = 3000ms;
+
 struct CaptureWindow::Private {
-    CaptureCallback error, status;
+    std::shared_ptr<capture::FrameSlot> slot = std::make_shared<capture::FrameSlot>();
+    CaptureCallback error;
+    CaptureCallback status;
+    bool scale = false;
+    QTimer previewTimer;
+    std::uint64_t painted = 0;
+    // Declared last so that it stops, and its threads end, before the rest goes.
+    std::unique_ptr<capture::CapturePipeline> pipeline;
 };
+
+capture::FrameSlot &CaptureInternals::slot(CaptureWindow &window)
+{
+    return *window.d->slot;
+}
+
+capture::CapturePipeline *CaptureInternals::pipeline(CaptureWindow &window)
+{
+    return window.d->pipeline.get();
+}
 
 CaptureWindow::CaptureWindow(const QString &driverName, QWidget *parent) : QWidget(parent), d(new Private)
 {
     setWindowTitle(driverName);
+    // Repaint only when a frame came in since the last paint.
+    connect(&d->previewTimer, &QTimer::timeout, this, [this] {
+        if (d->slot->sequence() != d->painted)
+            update();
+    });
 }
-CaptureWindow::~CaptureWindow() { delete d; }
-bool CaptureWindow::driverConnect(int) { return false; }
-bool CaptureWindow::getStatus(CaptureStatus &) const { return false; }
-void CaptureWindow::setScale(bool) {}
-void CaptureWindow::setPreviewRate(int) {}
-void CaptureWindow::setPreview(bool) {}
-void CaptureWindow::setErrorCallback(CaptureCallback c) { d->error = std::move(c); }
-void CaptureWindow::setStatusCallback(CaptureCallback c) { d->status = std::move(c); }
-void CaptureWindow::clearCallbacks() { d->error = nullptr; d->status = nullptr; }
-bool CaptureWindow::connected() const { return false; }
-QImage CaptureWindow::currentFrame() const { return {}; }
-void CaptureWindow::paintEvent(QPaintEvent *) {}
 
-QString captureDriverName(int) { return {}; }
+CaptureWindow::~CaptureWindow() = default;
+
+bool CaptureWindow::driverConnect(int index)
+{
+    // Reconnecting lets go of the device first, so the new pipeline can open it.
+    d->pipeline.reset();
+    auto driver = capture::findDriver(index);
+    if (!driver)
+        return false;
+    auto pipeline = std::make_unique<capture::CapturePipeline>(d->slot);
+    connect(pipeline.get(), &capture::CapturePipeline::errorOccurred, this, &CaptureWindow::reportError);
+    connect(pipeline.get(), &capture::CapturePipeline::statusReported, this, &CaptureWindow::reportStatus);
+    if (!pipeline->start(std::move(*driver)))
+        return false;
+    d->pipeline = std::move(pipeline);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    return true;
+}
+
+bool CaptureWindow::getStatus(CaptureStatus &status) const
+{
+    if (!d->pipeline)
+        return false;
+    const auto size = d->pipeline->waitForImageSize(kNegotiationWait);
+    if (!size)
+        return false;
+    status.uiImageWidth = std::uint32_t(size->width());
+    status.uiImageHeight = std::uint32_t(size->height());
+    return true;
+}
+
+void CaptureWindow::setScale(bool on)
+{
+    d->scale = on;
+    update();
+}
+
+void CaptureWindow::setPreviewRate(int milliseconds)
+{
+    d->previewTimer.setInterval(qMax(1, milliseconds));
+}
+
+void CaptureWindow::setPreview(bool on)
+{
+    if (on)
+        d->previewTimer.start();
+    else
+        d->previewTimer.stop();
+}
+
+void CaptureWindow::setErrorCallback(CaptureCallback callback)
+{
+    d->error = std::move(callback);
+}
+
+void CaptureWindow::setStatusCallback(CaptureCallback callback)
+{
+    d->status = std::move(callback);
+}
+
+void CaptureWindow::clearCallbacks()
+{
+    d->error = nullptr;
+    d->status = nullptr;
+}
+
+bool CaptureWindow::connected() const
+{
+    return d->pipeline != nullptr;
+}
+
+QImage CaptureWindow::currentFrame() const
+{
+    return d->slot->newest().first;
+}
+
+QList<CaptureFormat> CaptureWindow::formats() const
+{
+    return d->pipeline ? d->pipeline->formats() : QList<CaptureFormat>();
+}
+
+QList<CaptureControl> CaptureWindow::controls() const
+{
+    return d->pipeline ? d->pipeline->controls() : QList<CaptureControl>();
+}
+
+bool CaptureWindow::setControl(const QString &name, int value)
+{
+    return d->pipeline && d->pipeline->setControl(name, value);
+}
+
+void CaptureWindow::reportError(int errorId, const QString &text)
+{
+    // A failed pipeline is finished; stopping it frees the device for the
+    // next connection while the last frame stays on show.
+    d->pipeline->stop();
+    if (const CaptureCallback callback = d->error)
+        callback(this, errorId, text);
+}
+
+void CaptureWindow::reportStatus(int statusId, const QString &text)
+{
+    if (const CaptureCallback callback = d->status)
+        callback(this, statusId, text);
+}
+
+void CaptureWindow::paintEvent(QPaintEvent *)
+{
+    // An unconnected window shows nothing.
+    if (!d->pipeline)
+        return;
+    QPainter painter(this);
+    const auto [frame, sequence] = d->slot->newest();
+    d->painted = sequence;
+    QRect picture;
+    if (!frame.isNull()) {
+        picture = d->scale ? rect() : QRect(QPoint(0, 0), frame.size());
+        painter.drawImage(picture, frame);
+    }
+    for (const QRect &uncovered : QRegion(rect()).subtracted(picture))
+        painter.fillRect(uncovered, Qt::black);
+}
+
+QString captureControlKey(const QString &controlName)
+{
+    QString key = QStringLiteral("cap");
+    for (const QChar c : controlName.toLower())
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+            key += c;
+    return key;
+}
+
+QString captureDriverName(int index)
+{
+    const auto driver = capture::findDriver(index);
+    return driver ? driver->description : QString();
+}
 
 void ConnectCamera(QWidget *parent, CaptureState &state)
 {
-    auto *w = new CaptureWindow(captureDriverName(0), parent);
-    w->setGeometry(0, 0, 319, 239);
-    w->show();
-    state.CapWnd = w;
+    // A window whose driver refused to connect shows nothing and holds no
+    // device; it goes, so that repeated attempts do not pile windows up.
+    if (state.CapWnd && !state.CapWnd->connected() && state.CapWnd->parentWidget() == parent)
+        delete state.CapWnd.data();
+
+    auto *window = new CaptureWindow(captureDriverName(0), parent);
+    window->setGeometry(0, 0, 319, 239);
+    window->show();
+    state.CapWnd = window;
+
+    window->setStatusCallback(OnCaptureStatus);
+    window->setErrorCallback([&state](CaptureWindow *w, int errorId, const QString &text) {
+        return OnCaptureError(state, w, errorId, text);
+    });
+    if (!window->driverConnect(0))
+        return;
+
+    window->setScale(true);
+    window->setPreviewRate(66);
+    window->setPreview(true);
+    SizeCaptureWindow(window, state);
+    state.CameraOnline = true;
 }
-void SizeCaptureWindow(CaptureWindow *, CaptureState &) {}
+
+void SizeCaptureWindow(CaptureWindow *window, CaptureState &state)
+{
+    CaptureStatus status;
+    if (!window || !window->getStatus(status))
+        return;
+    if (status.uiImageHeight == 480) {
+        window->resize(int(status.uiImageWidth), 480);
+        state.CapWidth = int(status.uiImageWidth);
+        state.CapHeight = 480;
+    } else {
+        window->resize(640, 480);
+        state.CapWidth = 320;
+        state.CapHeight = 240;
+    }
+}
+
 int OnCaptureError(CaptureState &state, CaptureWindow *, int errorId, const QString &)
 {
     if (errorId != 0)
         state.CameraOnline = false;
     return 0;
 }
-int OnCaptureStatus(CaptureWindow *, int, const QString &) { return 0; }
+
+int OnCaptureStatus(CaptureWindow *, int, const QString &)
+{
+    return 0;
+}
+
 void ClearCaptureCallbacks(CaptureState &state)
 {
     if (state.CapWnd)

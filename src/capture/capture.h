@@ -1,20 +1,24 @@
 #pragma once
 #include <QImage>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace xq {
 
 class CaptureWindow;
 
 // The part of the shared application state that the capture driver writes.
+// CapWnd forgets a window that was destroyed with its parent.
 struct CaptureState {
     bool CameraOnline = false;
     int CapWidth = 320;
     int CapHeight = 240;
-    CaptureWindow *CapWnd = nullptr;
+    QPointer<CaptureWindow> CapWnd;
 };
 
 // What the driver reports about the images it delivers.
@@ -23,10 +27,51 @@ struct CaptureStatus {
     std::uint32_t uiImageHeight = 0;
 };
 
+// One picture size a device offers, with the frame rates it offers at that
+// size (fractions of frames per second, fastest first).
+struct CaptureFrameRate {
+    int numerator = 0;
+    int denominator = 1;
+    friend bool operator==(const CaptureFrameRate &, const CaptureFrameRate &) = default;
+};
+struct CaptureFormat {
+    int width = 0;
+    int height = 0;
+    QList<CaptureFrameRate> rates;
+};
+
+// One picture control of a device (brightness, contrast, saturation, hue, …).
+struct CaptureControl {
+    QString name;
+    int minimum = 0;
+    int maximum = 0;
+    int value = 0;
+};
+
+// Settings the driver reads when it connects (written by the camera settings
+// program):
+//   "capwidth", "capheight"  picture size to ask the device for;
+//   "capfps"                 frame rate, "30" or "30000/1001";
+//   captureControlKey(name)  value of a picture control.
+// A size or rate the device does not offer is ignored.
+QString captureControlKey(const QString &controlName);
+
 using CaptureCallback = std::function<int(CaptureWindow *, int, const QString &)>;
 
 // The capture window: a child of the preview box that shows the newest camera
-// frame, stretched to its own size when scaling is on.
+// frame, stretched to its own size when scaling is on. Frames arrive on a
+// GStreamer streaming thread; the window repaints at the preview rate and
+// always paints only the newest frame. Errors and status reports reach the
+// callbacks on the user-interface thread.
+//
+// Driver 0 is chosen by the environment variable XQPAI_CAMERA:
+//   unset           the first video source GStreamer's device monitor lists;
+//   none            no driver;
+//   test[:WxH][:P]  a virtual camera: a live test picture of W×H (default
+//                   640×480, or the stored size) in pattern P (a videotestsrc
+//                   pattern name such as smpte, red, green, blue, ball);
+//   file:PATH       a picture (shown as a still live stream) or a video file
+//                   (played in a loop).
 class CaptureWindow : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +79,8 @@ public:
     ~CaptureWindow() override;
 
     bool driverConnect(int index);
+    // Waits up to three seconds for the first frame after connecting, so the
+    // size reported is the one the device actually delivers.
     bool getStatus(CaptureStatus &status) const;
     void setScale(bool on);
     void setPreviewRate(int milliseconds);
@@ -44,17 +91,28 @@ public:
     bool connected() const;
     QImage currentFrame() const;
 
+    // For the camera settings dialogs: what the connected device offers.
+    QList<CaptureFormat> formats() const;
+    QList<CaptureControl> controls() const;
+    bool setControl(const QString &name, int value);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    friend struct CaptureInternals;
+    void reportError(int errorId, const QString &text);
+    void reportStatus(int statusId, const QString &text);
     struct Private;
-    Private *d;
+    std::unique_ptr<Private> d;
 };
 
 // Name of capture driver `index`, empty when there is none.
 QString captureDriverName(int index);
 
+// Creates a capture window in `parent`, connects driver 0 and starts the
+// preview. A window left unconnected by an earlier call in the same parent is
+// destroyed first; a window that was connected stays.
 void ConnectCamera(QWidget *parent, CaptureState &state);
 void SizeCaptureWindow(CaptureWindow *window, CaptureState &state);
 int OnCaptureError(CaptureState &state, CaptureWindow *window, int errorId, const QString &text);

@@ -1,11 +1,28 @@
 #include "cipher/creditlines.h"
 
+#include "cipher/frmjjm.h"
+
+#include <QPlainTextEdit>
+
 namespace xq {
 
-// Stand-in until the cipher screen lands.
 QStringList creditLines()
 {
-    return {QString(), QString(), QString()};
+    // The three credit lines, enciphered under the cipher screen's starting
+    // state: the default pass phrase, a 128-bit key, no length field.
+    static const char *const stored[] = {
+        "53C9C25868B6C336FCC7B2B37D69D300",
+        "C2B92F07A750963F95B81AE1C5821639  FC63E6DB41D660DE9F44B9EEEEA7A2AA",
+        "93246808C0F20B829E5586CF00ADEF06  A59CBB1D9F0D5981BBC27164BC105CFA",
+    };
+    frmJJM screen; // loaded, never shown
+    QStringList lines;
+    for (const char *hex : stored) {
+        screen.Text1->setPlainText(QString::fromLatin1(hex));
+        screen.pDecode();
+        lines << screen.Text1->toPlainText();
+    }
+    return lines;
 }
 
 } // namespace xq

@@ -1,6 +1,8 @@
 #include "platform/prompts.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QStringList>
 
 namespace xq {
 namespace {
@@ -32,6 +34,39 @@ public:
         default: return AnswerCancel;
         }
     }
+
+    QString fileDialog(QWidget *owner, bool save, const QString &title, const QString &filter,
+                       const QString &fileName, const QString &folder) override
+    {
+        QFileDialog dialog(owner, title, folder);
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setNameFilters(nameFilters(filter));
+        if (!fileName.isEmpty())
+            dialog.selectFile(fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+
+private:
+    // "desc|*.a;*.b|..." into Qt's "desc (*.a *.b)" entries. "*.*" means every
+    // file, also those without a dot.
+    static QStringList nameFilters(const QString &filter)
+    {
+        const QStringList parts = filter.split(QLatin1Char('|'));
+        QStringList filters;
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+            QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            for (QString &p : patterns)
+                if (p.trimmed() == QLatin1String("*.*"))
+                    p = QStringLiteral("*");
+            filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        }
+        if (filters.isEmpty())
+            filters << QStringLiteral("*.* (*)");
+        return filters;
+    }
 };
 
 std::unique_ptr<Prompts> &promptsSlot()
@@ -41,6 +76,11 @@ std::unique_ptr<Prompts> &promptsSlot()
 }
 
 } // namespace
+
+QString Prompts::fileDialog(QWidget *, bool, const QString &, const QString &, const QString &, const QString &)
+{
+    return QString();
+}
 
 void setPrompts(std::unique_ptr<Prompts> p)
 {

@@ -18,6 +18,14 @@ public:
     virtual ~Prompts() = default;
     virtual int message(QWidget *owner, const QString &text, const QString &title, Icon icon,
                         Buttons buttons) = 0;
+
+    // A file dialog: open (an existing file) or save (asks before replacing
+    // a file). `filter` is pairs of description and patterns separated by
+    // "|", e.g. "*.aes|*.aes|*.*|*.*"; `fileName` the proposed name, `folder`
+    // where to start (either may be empty). Returns the chosen path, or empty
+    // text when the user cancels; a stand-in without files cancels.
+    virtual QString fileDialog(QWidget *owner, bool save, const QString &title, const QString &filter,
+                               const QString &fileName, const QString &folder);
 };
 
 void setPrompts(std::unique_ptr<Prompts> prompts);

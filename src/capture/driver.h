@@ -1,0 +1,33 @@
+#pragma once
+// Internal: finding capture driver `index` and describing what it offers.
+#include "capture/capture.h"
+#include "capture/gstptr.h"
+
+#include <QSize>
+#include <optional>
+
+namespace xq::capture {
+
+struct Driver {
+    enum class Kind { Device, Test, Picture, Video };
+    Kind kind = Kind::Test;
+    QString description;
+    QList<CaptureFormat> formats; // what the driver offers; empty when unknown
+    QString pattern;              // Test: videotestsrc pattern name
+    QString path;                 // Picture, Video: the file
+    gst::Ptr<GstDevice> device;   // Device
+};
+
+// Driver `index` as chosen by XQPAI_CAMERA, or nothing when there is none.
+std::optional<Driver> findDriver(int index);
+
+// The raw and JPEG picture sizes in `caps` with their frame rates, largest
+// first; ranges are narrowed to the common sizes and rates inside them.
+QList<CaptureFormat> formatsFromCaps(const GstCaps *caps);
+
+// The stored size and rate when the driver offers them, else its default
+// (the first offered rate at the stored size, or 640 × 480 for the virtual
+// camera). An empty format means "whatever the device gives".
+CaptureFormat chooseFormat(const Driver &driver);
+
+} // namespace xq::capture

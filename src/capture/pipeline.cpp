@@ -1,0 +1,373 @@
+#include "capture/pipeline.h"
+
+#include "platform/settings.h"
+
+#include <QFile>
+#include <gst/video/colorbalance.h>
+#include <gst/video/video.h>
+
+#include <utility>
+
+namespace xq::capture {
+namespace {
+
+// Ids for GStreamer errors and warnings: a hundred per error domain plus the
+// domain's code, so that no real error ever has the id 0, which means "the
+// earlier error is cleared".
+int messageId(const GError *error)
+{
+    int base = 500;
+    if (error->domain == GST_CORE_ERROR)
+        base = 100;
+    else if (error->domain == GST_LIBRARY_ERROR)
+        base = 200;
+    else if (error->domain == GST_RESOURCE_ERROR)
+        base = 300;
+    else if (error->domain == GST_STREAM_ERROR)
+        base = 400;
+    return base + qBound(0, error->code, 99);
+}
+
+// 32-bit pixels with the bytes in the order QImage::Format_RGB32 keeps them.
+const char *kFrameCaps = G_BYTE_ORDER == G_LITTLE_ENDIAN ? "video/x-raw,format=BGRx" : "video/x-raw,format=xRGB";
+
+// A frame shown without copying: the image keeps the sample mapped until the
+// last copy of the image is gone.
+struct MappedFrame {
+    GstSample *sample = nullptr;
+    GstVideoFrame frame;
+};
+
+void releaseFrame(void *info)
+{
+    auto *mapped = static_cast<MappedFrame *>(info);
+    gst_video_frame_unmap(&mapped->frame);
+    gst_sample_unref(mapped->sample);
+    delete mapped;
+}
+
+// Caps that ask the source for `format`, raw or as JPEG; empty format = any.
+gst::Ptr<GstCaps> sourceCaps(const CaptureFormat &format)
+{
+    if (format.width <= 0 || format.height <= 0)
+        return gst::Ptr<GstCaps>(gst_caps_new_any());
+    gst::Ptr<GstCaps> caps(gst_caps_new_empty());
+    for (const char *media : {"video/x-raw", "image/jpeg"}) {
+        GstStructure *s = gst_structure_new(media, "width", G_TYPE_INT, format.width, "height", G_TYPE_INT,
+                                            format.height, nullptr);
+        for (const CaptureFrameRate &rate : format.rates)
+            gst_structure_set(s, "framerate", GST_TYPE_FRACTION, rate.numerator, rate.denominator, nullptr);
+        gst_caps_append_structure(caps.get(), s);
+    }
+    return caps;
+}
+
+// Links the first video stream a decoder finds to `target`.
+void linkDecodedVideo(GstElement *, GstPad *pad, gpointer target)
+{
+    gst::Ptr<GstCaps> caps(gst_pad_get_current_caps(pad));
+    if (!caps)
+        caps.reset(gst_pad_query_caps(pad, nullptr));
+    if (!caps || gst_caps_is_empty(caps.get()) ||
+        !g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps.get(), 0)), "video/"))
+        return;
+    const gst::Ptr<GstPad> sinkPad(gst_element_get_static_pad(GST_ELEMENT(target), "sink"));
+    if (sinkPad && !gst_pad_is_linked(sinkPad.get()))
+        gst_pad_link(pad, sinkPad.get());
+}
+
+// Calls `visit` with every picture control of the pipeline.
+template <typename Visit>
+void forEachChannel(GstElement *pipeline, Visit visit)
+{
+    if (!pipeline)
+        return;
+    const gst::Ptr<GstElement> element(gst_bin_get_by_interface(GST_BIN(pipeline), GST_TYPE_COLOR_BALANCE));
+    if (!element)
+        return;
+    GstColorBalance *balance = GST_COLOR_BALANCE(element.get());
+    for (const GList *l = gst_color_balance_list_channels(balance); l; l = l->next)
+        visit(balance, GST_COLOR_BALANCE_CHANNEL(l->data));
+}
+
+} // namespace
+
+CapturePipeline::CapturePipeline(std::shared_ptr<FrameSlot> slot) : slot_(std::move(slot)) {}
+
+CapturePipeline::~CapturePipeline()
+{
+    stop();
+}
+
+bool CapturePipeline::start(Driver driver)
+{
+    stop();
+    driver_ = std::move(driver);
+    {
+        std::lock_guard lock(mutex_);
+        imageSize_ = QSize();
+        failed_ = false;
+    }
+    if (!build(chooseFormat(driver_))) {
+        stop();
+        return false;
+    }
+    applyStoredControls();
+    if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool CapturePipeline::build(const CaptureFormat &format)
+{
+    pipeline_ = gst::sink(gst_pipeline_new("capture"));
+    GstBin *bin = GST_BIN(pipeline_.get());
+    bool complete = true;
+    const auto add = [&](GstElement *element) {
+        if (element)
+            gst_bin_add(bin, element);
+        complete = complete && element;
+        return element;
+    };
+    const auto make = [&](const char *factory) { return add(gst_element_factory_make(factory, nullptr)); };
+    using Kind = Driver::Kind;
+    const Kind kind = driver_.kind;
+
+    // Source part: raw video comes out of `head`, or out of `decoder`'s pads.
+    GstElement *head = nullptr;
+    GstElement *decoder = nullptr;
+    if (kind == Kind::Test) {
+        head = make("videotestsrc");
+        if (head) {
+            g_object_set(head, "is-live", TRUE, nullptr);
+            if (!driver_.pattern.isEmpty())
+                gst_util_set_object_arg(G_OBJECT(head), "pattern", driver_.pattern.toUtf8().constData());
+        }
+    } else if (kind == Kind::Device) {
+        head = add(gst_device_create_element(driver_.device.get(), nullptr));
+    } else {
+        head = make("filesrc");
+        if (head)
+            g_object_set(head, "location", QFile::encodeName(driver_.path).constData(), nullptr);
+    }
+    GstElement *filter = nullptr;
+    if (kind == Kind::Test || kind == Kind::Device) {
+        filter = make("capsfilter");
+        if (filter)
+            g_object_set(filter, "caps", sourceCaps(format).get(), nullptr);
+    }
+    if (kind != Kind::Test)
+        decoder = make("decodebin");
+
+    // Picture part: a still picture becomes a live stream; the virtual
+    // drivers get picture controls of their own, a device has its own.
+    GstElement *freeze = nullptr;
+    if (kind == Kind::Picture) {
+        freeze = make("imagefreeze");
+        if (freeze)
+            g_object_set(freeze, "is-live", TRUE, nullptr);
+    }
+    GstElement *balance = kind != Kind::Device ? make("videobalance") : nullptr;
+    GstElement *convert = make("videoconvert");
+    GstElement *appsink = make("appsink");
+    if (!complete)
+        return false;
+
+    const gst::Ptr<GstCaps> frameCaps(gst_caps_from_string(kFrameCaps));
+    // A device is shown as fast as it delivers; files and test pictures
+    // follow the clock.
+    g_object_set(appsink, "caps", frameCaps.get(), "max-buffers", 1u, "drop", TRUE, "sync",
+                 kind != Kind::Device, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = &CapturePipeline::onNewSample;
+    callbacks.new_preroll = &CapturePipeline::onNewPreroll;
+    gst_app_sink_set_callbacks(GST_APP_SINK(appsink), &callbacks, this, nullptr);
+
+    // Where raw video enters the picture part.
+    GstElement *videoIn = balance ? balance : convert;
+    if (freeze) {
+        complete = gst_element_link(freeze, videoIn);
+        videoIn = freeze;
+    }
+    complete = complete && (!balance || gst_element_link(balance, convert)) && gst_element_link(convert, appsink);
+    GstElement *sourceEnd = filter ? filter : head;
+    if (filter)
+        complete = complete && gst_element_link(head, filter);
+    if (decoder) {
+        complete = complete && gst_element_link(sourceEnd, decoder);
+        g_signal_connect(decoder, "pad-added", G_CALLBACK(linkDecodedVideo), videoIn);
+    } else {
+        complete = complete && gst_element_link(sourceEnd, videoIn);
+    }
+
+    const gst::Ptr<GstBus> bus(gst_element_get_bus(pipeline_.get()));
+    gst_bus_set_sync_handler(bus.get(), &CapturePipeline::busSyncHandler, this, nullptr);
+    return complete;
+}
+
+void CapturePipeline::stop()
+{
+    if (!pipeline_)
+        return;
+    // Going to NULL joins the streaming threads, so no callback runs after it.
+    gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+    const gst::Ptr<GstBus> bus(gst_element_get_bus(pipeline_.get()));
+    gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
+    pipeline_.reset();
+    noteFailure();
+}
+
+void CapturePipeline::noteFailure()
+{
+    {
+        std::lock_guard lock(mutex_);
+        failed_ = true;
+    }
+    changed_.notify_all();
+}
+
+std::optional<QSize> CapturePipeline::waitForImageSize(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [this] { return imageSize_.isValid() || failed_; });
+    if (imageSize_.isValid())
+        return imageSize_;
+    return std::nullopt;
+}
+
+QList<CaptureControl> CapturePipeline::controls() const
+{
+    QList<CaptureControl> out;
+    forEachChannel(pipeline_.get(), [&](GstColorBalance *balance, GstColorBalanceChannel *channel) {
+        out.append({QString::fromUtf8(channel->label), channel->min_value, channel->max_value,
+                    gst_color_balance_get_value(balance, channel)});
+    });
+    return out;
+}
+
+bool CapturePipeline::setControl(const QString &name, int value)
+{
+    bool done = false;
+    forEachChannel(pipeline_.get(), [&](GstColorBalance *balance, GstColorBalanceChannel *channel) {
+        if (!done && name.compare(QString::fromUtf8(channel->label), Qt::CaseInsensitive) == 0 &&
+            value >= channel->min_value && value <= channel->max_value) {
+            gst_color_balance_set_value(balance, channel, value);
+            done = true;
+        }
+    });
+    return done;
+}
+
+void CapturePipeline::applyStoredControls()
+{
+    forEachChannel(pipeline_.get(), [](GstColorBalance *balance, GstColorBalanceChannel *channel) {
+        int value = 0;
+        if (readSettingInt(captureControlKey(QString::fromUtf8(channel->label)), value) &&
+            value >= channel->min_value && value <= channel->max_value)
+            gst_color_balance_set_value(balance, channel, value);
+    });
+}
+
+GstFlowReturn CapturePipeline::store(GstSample *taken)
+{
+    gst::Ptr<GstSample> sample(taken);
+    if (!sample)
+        return GST_FLOW_FLUSHING;
+    GstCaps *caps = gst_sample_get_caps(sample.get());
+    GstBuffer *buffer = gst_sample_get_buffer(sample.get());
+    GstVideoInfo info;
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps))
+        return GST_FLOW_ERROR;
+    auto mapped = std::make_unique<MappedFrame>();
+    if (!gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ))
+        return GST_FLOW_ERROR;
+    mapped->sample = sample.release();
+    const QSize size(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+    const auto *pixels = static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0));
+    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0);
+    slot_->put(QImage(pixels, size.width(), size.height(), stride, QImage::Format_RGB32, releaseFrame,
+                      mapped.release()));
+    {
+        std::lock_guard lock(mutex_);
+        if (imageSize_ == size)
+            return GST_FLOW_OK;
+        imageSize_ = size;
+    }
+    changed_.notify_all();
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn CapturePipeline::onNewSample(GstAppSink *sink, gpointer self)
+{
+    return static_cast<CapturePipeline *>(self)->store(gst_app_sink_pull_sample(sink));
+}
+
+GstFlowReturn CapturePipeline::onNewPreroll(GstAppSink *sink, gpointer self)
+{
+    return static_cast<CapturePipeline *>(self)->store(gst_app_sink_pull_preroll(sink));
+}
+
+GstBusSyncReply CapturePipeline::busSyncHandler(GstBus *, GstMessage *message, gpointer self)
+{
+    static_cast<CapturePipeline *>(self)->onBusMessage(message);
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+// Runs on whichever thread posted the message; everything that acts on it is
+// queued to this object, so nothing arrives once the object is gone.
+void CapturePipeline::onBusMessage(GstMessage *message)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR:
+    case GST_MESSAGE_WARNING: {
+        const bool isError = GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR;
+        GError *raw = nullptr;
+        if (isError)
+            gst_message_parse_error(message, &raw, nullptr);
+        else
+            gst_message_parse_warning(message, &raw, nullptr);
+        const gst::Ptr<GError> error(raw);
+        const int id = messageId(error.get());
+        const QString text = QString::fromUtf8(error->message);
+        if (isError)
+            noteFailure();
+        QMetaObject::invokeMethod(
+            this,
+            [this, isError, id, text] {
+                if (isError)
+                    emit errorOccurred(id, text);
+                else
+                    emit statusReported(id, text);
+            },
+            Qt::QueuedConnection);
+        break;
+    }
+    case GST_MESSAGE_EOS:
+        // A video file plays in a loop, like a camera that never ends.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (pipeline_)
+                    gst_element_seek_simple(pipeline_.get(), GST_FORMAT_TIME,
+                                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+            },
+            Qt::QueuedConnection);
+        break;
+    case GST_MESSAGE_LATENCY:
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (pipeline_)
+                    gst_bin_recalculate_latency(GST_BIN(pipeline_.get()));
+            },
+            Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace xq::capture

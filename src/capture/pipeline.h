@@ -1,0 +1,67 @@
+#pragma once
+// Internal: one GStreamer pipeline that feeds a capture window.
+#include "capture/driver.h"
+#include "capture/frameslot.h"
+
+#include <QObject>
+#include <gst/app/gstappsink.h>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace xq::capture {
+
+// Owns the pipeline of one connected driver. Frames go straight from the
+// streaming thread into the frame slot; everything else the pipeline has to
+// say reaches the user-interface thread as a queued signal.
+class CapturePipeline : public QObject {
+    Q_OBJECT
+public:
+    explicit CapturePipeline(std::shared_ptr<FrameSlot> slot);
+    ~CapturePipeline() override;
+
+    // Builds the pipeline for `driver` and starts it; false when it cannot
+    // start (device missing or busy, file unreadable, element missing).
+    bool start(Driver driver);
+    // Stops the stream and lets go of the device; the last frame stays.
+    void stop();
+
+    // The size of the images delivered, once the first one has come; nothing
+    // when none comes within `timeout` or the pipeline failed first.
+    std::optional<QSize> waitForImageSize(std::chrono::milliseconds timeout) const;
+
+    const QList<CaptureFormat> &formats() const { return driver_.formats; }
+    QList<CaptureControl> controls() const;
+    bool setControl(const QString &name, int value);
+
+    // The pipeline itself, for tests that need to stage a device failure.
+    GstElement *element() const { return pipeline_.get(); }
+
+signals:
+    void errorOccurred(int errorId, const QString &text);
+    void statusReported(int statusId, const QString &text);
+
+private:
+    bool build(const CaptureFormat &format);
+    void applyStoredControls();
+    GstFlowReturn store(GstSample *sample);
+    void onBusMessage(GstMessage *message);
+    void noteFailure();
+
+    static GstFlowReturn onNewSample(GstAppSink *sink, gpointer self);
+    static GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer self);
+    static GstBusSyncReply busSyncHandler(GstBus *bus, GstMessage *message, gpointer self);
+
+    std::shared_ptr<FrameSlot> slot_;
+    Driver driver_;
+    gst::Ptr<GstElement> pipeline_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    QSize imageSize_;
+    bool failed_ = false;
+};
+
+} // namespace xq::capture

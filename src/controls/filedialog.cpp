@@ -1,0 +1,39 @@
+#include "controls/filedialog.h"
+
+#include "platform/prompts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace xq {
+
+QString FileDialog(bool save, const QString &title, const QString &filter, const QString &fileName)
+{
+    // The limit callers have always been held to for a proposed name.
+    constexpr qsizetype MaxName = 260;
+    if (fileName.size() > MaxName) {
+        // Controls sit below the shell, so the title comes from the
+        // application's display name, which the shell sets.
+        showMessage(nullptr, QStringLiteral("Filename Length Overflow"),
+                    QGuiApplication::applicationDisplayName() + QStringLiteral(" - FileDialog Function"),
+                    Prompts::Icon::Warning);
+        return QString();
+    }
+    return prompts().fileDialog(nullptr, save, title, filter, fileName, QString());
+}
+
+bool FileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+void RemoveFile(const QString &path)
+{
+    if (!FileExists(path))
+        return;
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    QFile::remove(path);
+}
+
+} // namespace xq
