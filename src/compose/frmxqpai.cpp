@@ -31,7 +31,6 @@ namespace xq {
 namespace {
 
 const QColor kYellow(255, 255, 0);
-const QColor kPanelBlue(44, 125, 230);
 const QColor kDesignGreen(0, 255, 0);
 const QColor kManagePink(255, 128, 255);
 const QColor kBeginBlue(0, 0, 255);
@@ -138,11 +137,7 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     chkDelay->setObjectName(QStringLiteral("chkDelay"));
     chkDelay->setGeometry(703, 170, 72, 21);
     chkDelay->setToolTip(QStringLiteral("延时自动拍摄"));
-    chkDelay->setAutoFillBackground(true);
-    QPalette delayPal = chkDelay->palette();
-    delayPal.setColor(QPalette::Window, kPanelBlue);
-    delayPal.setColor(QPalette::WindowText, kYellow);
-    chkDelay->setPalette(delayPal);
+    chkDelay->setStyleSheet(QStringLiteral("QCheckBox { color: rgb(255,255,0); background: rgb(44,125,230); }"));
 
     const QFont buttonFont = uiFont(QStringLiteral("宋体"), 14.25);
     auto button = [&](const char *name, const QRect &r, const QString &caption, const QString &tip,

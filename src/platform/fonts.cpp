@@ -1,5 +1,6 @@
 #include "platform/fonts.h"
 
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace xq {
@@ -18,6 +19,8 @@ void installFontSubstitutes()
     QFont::insertSubstitutions(QStringLiteral("Terminal"),
                                QStringList{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
                                 QStringLiteral("WenQuanYi Micro Hei Mono")});
+    // Screens that name no font use the Chinese system face at 9 points.
+    QGuiApplication::setFont(uiFont(QStringLiteral("宋体"), 9));
 }
 
 QFont uiFont(const QString &family, qreal pointSize, bool bold)

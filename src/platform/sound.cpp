@@ -5,8 +5,8 @@
 
 #include <QFileInfo>
 #include <QUrl>
-#include <atomic>
 #include <gst/gst.h>
+#include <utility>
 
 namespace xq {
 namespace {
@@ -15,31 +15,37 @@ namespace {
 // nothing blocks the user-interface thread.
 class GstSoundPlayer final : public SoundPlayer {
 public:
-    void play(const QString &path) override
+    explicit GstSoundPlayer(const QString &audioSink) : audioSink_(audioSink.toUtf8()) {}
+
+    bool play(const QString &path) override
     {
-        if (busy_.load() || !QFileInfo(path).isFile() || !ensureGStreamer())
-            return;
+        if (current_ || !QFileInfo(path).isFile() || !ensureGStreamer())
+            return false;
         GstElement *bin = gst_element_factory_make("playbin", nullptr);
         if (!bin)
-            return;
+            return false;
         const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
         g_object_set(bin, "uri", uri.constData(), nullptr);
+        if (!audioSink_.isEmpty()) {
+            if (GstElement *sink = gst_parse_bin_from_description(audioSink_.constData(), TRUE, nullptr))
+                g_object_set(bin, "audio-sink", sink, nullptr);
+        }
         GstBus *bus = gst_element_get_bus(bin);
         gst_bus_add_signal_watch(bus);
         g_signal_connect(bus, "message", G_CALLBACK(&GstSoundPlayer::onMessage), this);
         gst_object_unref(bus);
-        busy_ = true;
-        if (gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-            finish(bin);
-            return;
-        }
         current_ = bin;
+        if (gst_element_set_state(bin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+            finish();
+            return false;
+        }
+        return true;
     }
 
     ~GstSoundPlayer() override
     {
         if (current_)
-            finish(current_);
+            finish();
     }
 
 private:
@@ -50,24 +56,22 @@ private:
         auto *player = static_cast<GstSoundPlayer *>(self);
         const auto type = GST_MESSAGE_TYPE(msg);
         if ((type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) && player->current_)
-            player->finish(player->current_);
+            player->finish();
     }
 
-    void finish(GstElement *bin)
+    void finish()
     {
+        GstElement *bin = std::exchange(current_, nullptr);
         GstBus *bus = gst_element_get_bus(bin);
         gst_bus_remove_signal_watch(bus);
         g_signal_handlers_disconnect_by_data(bus, this);
         gst_object_unref(bus);
         gst_element_set_state(bin, GST_STATE_NULL);
         gst_object_unref(bin);
-        if (current_ == bin)
-            current_ = nullptr;
-        busy_ = false;
     }
 
+    QByteArray audioSink_;
     GstElement *current_ = nullptr;
-    std::atomic<bool> busy_{false};
 };
 
 std::unique_ptr<SoundPlayer> &playerSlot()
@@ -78,6 +82,11 @@ std::unique_ptr<SoundPlayer> &playerSlot()
 
 } // namespace
 
+std::unique_ptr<SoundPlayer> makeGstSoundPlayer(const QString &audioSink)
+{
+    return std::make_unique<GstSoundPlayer>(audioSink);
+}
+
 void setSoundPlayer(std::unique_ptr<SoundPlayer> player)
 {
     playerSlot() = std::move(player);
@@ -87,7 +96,7 @@ SoundPlayer &soundPlayer()
 {
     auto &slot = playerSlot();
     if (!slot)
-        slot = std::make_unique<GstSoundPlayer>();
+        slot = makeGstSoundPlayer();
     return *slot;
 }
 

@@ -9,10 +9,15 @@ namespace xq {
 class SoundPlayer {
 public:
     virtual ~SoundPlayer() = default;
-    // Starts playing and returns at once. A request while a sound plays is
-    // dropped; a file that cannot be found plays nothing.
-    virtual void play(const QString &path) = 0;
+    // Starts playing and returns at once; true when the sound started. A
+    // request while a sound plays is dropped; a file that cannot be found
+    // plays nothing.
+    virtual bool play(const QString &path) = 0;
 };
+
+// The GStreamer player. `audioSink` names the sink element description
+// (e.g. "fakesink sync=true"); empty means the desktop's default output.
+std::unique_ptr<SoundPlayer> makeGstSoundPlayer(const QString &audioSink = QString());
 
 void setSoundPlayer(std::unique_ptr<SoundPlayer> player);
 SoundPlayer &soundPlayer();

@@ -164,4 +164,22 @@ TEST_F(MainScreen, NoCameraLeavesAnUnconnectedCaptureWindow)
     EXPECT_FALSE(appState().CameraOnline);
 }
 
+// With a camera the live picture fills the whole preview area in shooting mode.
+TEST_F(MainScreen, LivePictureFillsThePreviewWhileShooting)
+{
+    screen.reset();
+    qputenv("XQPAI_CAMERA", "test:640x480:red");
+    screen = std::make_unique<frmXqpai>();
+    ASSERT_TRUE(appState().CameraOnline);
+    EXPECT_EQ(appState().CapWnd->geometry(), QRect(0, 0, 640, 480));
+    EXPECT_EQ(QSize(appState().CapWidth, appState().CapHeight), QSize(640, 480));
+    startShooting(1);
+    screen->picMask->hide(); // no frame chosen: look at the camera itself
+    screen->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QImage shot = screen->grab(QRect(28, 26, 640, 480)).toImage();
+        return shot.pixelColor(10, 10) == QColor(255, 0, 0) && shot.pixelColor(630, 470) == QColor(255, 0, 0);
+    }, 10000));
+}
+
 } // namespace

@@ -73,4 +73,24 @@ TEST_F(StartupTest, OnlyOneInstancePerProgramFolder)
     EXPECT_TRUE(acquireSingleInstance());
 }
 
+// Each skin id writes exactly its resource bytes to skin.jpg and shows it;
+// a missing id leaves the plain background and no crash.
+TEST_F(StartupTest, ShowSkinWritesTheResourceBytes)
+{
+    QWidget screen;
+    for (int id : {101, 102, 103, 104, 201, 204}) {
+        const QByteArray bytes = skinResource(id);
+        ASSERT_FALSE(bytes.isEmpty()) << id;
+        ShowSkin(&screen, id);
+        QFile file(SkinFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << id;
+        EXPECT_EQ(file.readAll(), bytes) << id;
+        EXPECT_FALSE(screen.palette().window().texture().isNull()) << id;
+    }
+    EXPECT_TRUE(skinResource(102).startsWith("BM"));
+    QWidget plain;
+    ShowSkin(&plain, 999);
+    EXPECT_TRUE(plain.palette().window().texture().isNull());
+}
+
 } // namespace

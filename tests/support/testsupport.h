@@ -26,7 +26,11 @@ private:
 // Records every sound asked for instead of playing it.
 class ScriptedSound final : public SoundPlayer {
 public:
-    void play(const QString &path) override { played->append(path); }
+    bool play(const QString &path) override
+    {
+        played->append(path);
+        return true;
+    }
     QStringList *played;
     explicit ScriptedSound(QStringList *log) : played(log) {}
 };
