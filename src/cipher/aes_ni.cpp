@@ -14,22 +14,14 @@ constexpr std::size_t Lanes = 8;
 
 #define XQ_AES_TARGET __attribute__((target("aes,sse2")))
 
-template <bool Encrypt>
+// One AES round instruction: a middle round or the last one.
+template <bool Encrypt, bool Last>
 XQ_AES_TARGET inline __m128i aesRound(__m128i s, __m128i k)
 {
     if constexpr (Encrypt)
-        return _mm_aesenc_si128(s, k);
+        return Last ? _mm_aesenclast_si128(s, k) : _mm_aesenc_si128(s, k);
     else
-        return _mm_aesdec_si128(s, k);
-}
-
-template <bool Encrypt>
-XQ_AES_TARGET inline __m128i aesLast(__m128i s, __m128i k)
-{
-    if constexpr (Encrypt)
-        return _mm_aesenclast_si128(s, k);
-    else
-        return _mm_aesdeclast_si128(s, k);
+        return Last ? _mm_aesdeclast_si128(s, k) : _mm_aesdec_si128(s, k);
 }
 
 // The round count is a template argument so that every loop below unrolls
@@ -49,19 +41,19 @@ XQ_AES_TARGET void run(const std::uint8_t *keyBytes, std::uint8_t *data, std::si
             const __m128i k = _mm_load_si128(rk + r);
 #pragma GCC unroll 8
             for (std::size_t i = 0; i < Lanes; ++i)
-                s[i] = aesRound<Encrypt>(s[i], k);
+                s[i] = aesRound<Encrypt, false>(s[i], k);
         }
         const __m128i k = _mm_load_si128(rk + Rounds);
 #pragma GCC unroll 8
         for (std::size_t i = 0; i < Lanes; ++i)
-            _mm_storeu_si128(p + i, aesLast<Encrypt>(s[i], k));
+            _mm_storeu_si128(p + i, aesRound<Encrypt, true>(s[i], k));
     }
     for (; blocks > 0; --blocks, ++p) {
         __m128i s = _mm_xor_si128(_mm_loadu_si128(p), _mm_load_si128(rk));
 #pragma GCC unroll 14
         for (int r = 1; r < Rounds; ++r)
-            s = aesRound<Encrypt>(s, _mm_load_si128(rk + r));
-        _mm_storeu_si128(p, aesLast<Encrypt>(s, _mm_load_si128(rk + Rounds)));
+            s = aesRound<Encrypt, false>(s, _mm_load_si128(rk + r));
+        _mm_storeu_si128(p, aesRound<Encrypt, true>(s, _mm_load_si128(rk + Rounds)));
     }
 }
 

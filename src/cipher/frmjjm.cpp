@@ -144,23 +144,40 @@ void frmJJM::pDecode()
     guarded([this] { decode(); });
 }
 
+bool frmJJM::havePassword()
+{
+    if (!txtPassword->text().isEmpty())
+        return true;
+    message(QStringLiteral("No Password"));
+    return false;
+}
+
+bool frmJJM::haveTextAndPassword(const QString &noText)
+{
+    if (!Text1->toPlainText().isEmpty())
+        return havePassword();
+    message(noText);
+    return false;
+}
+
+Bytes frmJJM::hexData()
+{
+    Bytes data = hexBytes(Text1->toPlainText());
+    if (data.empty()) {
+        message(QStringLiteral("Text not Hex data"));
+        Status(QString());
+    }
+    return data;
+}
+
 void frmJJM::encode()
 {
-    if (Text1->toPlainText().isEmpty())
-        return message(QStringLiteral("No Plaintext"));
-    if (txtPassword->text().isEmpty())
-        return message(QStringLiteral("No Password"));
+    if (!haveTextAndPassword(QStringLiteral("No Plaintext")))
+        return;
     Status(QStringLiteral("Converting Text"));
-    Bytes data;
-    if (Check1->isChecked()) {
-        data = hexBytes(Text1->toPlainText());
-        if (data.empty()) {
-            message(QStringLiteral("Text not Hex data"));
-            return Status(QString());
-        }
-    } else {
-        data = ansiBytes(Text1->toPlainText());
-    }
+    const Bytes data = Check1->isChecked() ? hexData() : ansiBytes(Text1->toPlainText());
+    if (data.empty())
+        return;
     Status(QStringLiteral("Encrypting Data"));
     setKey();
     Bytes enciphered;
@@ -172,16 +189,12 @@ void frmJJM::encode()
 
 void frmJJM::decode()
 {
-    if (Text1->toPlainText().isEmpty())
-        return message(QStringLiteral("No Ciphertext"));
-    if (txtPassword->text().isEmpty())
-        return message(QStringLiteral("No Password"));
+    if (!haveTextAndPassword(QStringLiteral("No Ciphertext")))
+        return;
     Status(QStringLiteral("Converting Text"));
-    const Bytes data = hexBytes(Text1->toPlainText());
-    if (data.empty()) {
-        message(QStringLiteral("Text not Hex data"));
-        return Status(QString());
-    }
+    const Bytes data = hexData();
+    if (data.empty())
+        return;
     Status(QStringLiteral("Decrypting Data"));
     setKey();
     Bytes plain;
@@ -195,45 +208,42 @@ void frmJJM::decode()
 // The file actions write the target under a temporary name and rename it into
 // place when complete, which replaces an existing target; the target is never
 // deleted beforehand, so a failure leaves it as it was.
-void frmJJM::cmdFileEncrypt_Click()
+template <typename Work>
+void frmJJM::fileAction(const FileQuestions &ask, QString (*propose)(const QString &source), Work work)
 {
-    guarded([this] {
-        if (txtPassword->text().isEmpty())
-            return message(QStringLiteral("No Password"));
-        const QString source =
-            FileDialog(false, QStringLiteral("File to Encrypt"), QStringLiteral("*.*|*.*"), QString());
+    guarded([&] {
+        if (!havePassword())
+            return;
+        const QString source = FileDialog(false, ask.sourceTitle, ask.sourceFilter, QString());
         if (source.isEmpty())
             return;
-        const QString target = FileDialog(true, QStringLiteral("Save Encrypted Data As ..."),
-                                          QStringLiteral("*.aes|*.aes|*.*|*.*"), source + QStringLiteral(".aes"));
+        const QString target = FileDialog(true, ask.targetTitle, ask.targetFilter, propose(source));
         if (target.isEmpty())
             return;
-        Status(QStringLiteral("Encrypting File"));
+        Status(ask.status);
         setKey();
-        cipher().FileEncrypt(nativePath(source), nativePath(target));
+        work(cipher(), nativePath(source), nativePath(target));
         Status(QString());
     });
 }
 
+void frmJJM::cmdFileEncrypt_Click()
+{
+    static const FileQuestions ask{"File to Encrypt", "*.*|*.*", "Save Encrypted Data As ...",
+                                   "*.aes|*.aes|*.*|*.*", "Encrypting File"};
+    fileAction(
+        ask, [](const QString &source) { return source + QStringLiteral(".aes"); },
+        [](cRijndael &c, const auto &source, const auto &target) { c.FileEncrypt(source, target); });
+}
+
 void frmJJM::cmdFileDecrypt_Click()
 {
-    guarded([this] {
-        if (txtPassword->text().isEmpty())
-            return message(QStringLiteral("No Password"));
-        const QString source = FileDialog(false, QStringLiteral("File to Decrypt"),
-                                          QStringLiteral("*.aes|*.aes|*.*|*.*"), QString());
-        if (source.isEmpty())
-            return;
-        const QString proposed = source.endsWith(QLatin1String(".aes")) ? source.chopped(4) : QString();
-        const QString target =
-            FileDialog(true, QStringLiteral("Save Decrypted Data As ..."), QStringLiteral("*.*|*.*"), proposed);
-        if (target.isEmpty())
-            return;
-        Status(QStringLiteral("Decrypting File"));
-        setKey();
-        cipher().FileDecrypt(nativePath(target), nativePath(source));
-        Status(QString());
-    });
+    static const FileQuestions ask{"File to Decrypt", "*.aes|*.aes|*.*|*.*", "Save Decrypted Data As ...",
+                                   "*.*|*.*", "Decrypting File"};
+    fileAction(
+        ask,
+        [](const QString &source) { return source.endsWith(QLatin1String(".aes")) ? source.chopped(4) : QString(); },
+        [](cRijndael &c, const auto &source, const auto &target) { c.FileDecrypt(target, source); });
 }
 
 void frmJJM::chkTerminal_Click(bool checked)

@@ -51,6 +51,19 @@ private:
     void decode();
     void cmdFileEncrypt_Click();
     void cmdFileDecrypt_Click();
+
+    // What a file button asks and shows.
+    struct FileQuestions {
+        QString sourceTitle, sourceFilter, targetTitle, targetFilter, status;
+    };
+    // Asks for the source, then the target (proposing a name made from the
+    // source), and runs work(cipher, source, target) under the status.
+    template <typename Work>
+    void fileAction(const FileQuestions &ask, QString (*propose)(const QString &source), Work work);
+    bool havePassword();
+    bool haveTextAndPassword(const QString &noText);
+    // Text1 read as hex; empty, after the message, when it holds no digits.
+    Bytes hexData();
     void chkTerminal_Click(bool checked);
 
     // Runs one action; a failure of the cipher or of a file is reported

@@ -144,6 +144,20 @@ private:
     int fd_ = -1;
 };
 
+// Runs every piece before the last through `blocks`, in place in `buffer`;
+// returns the size of the last piece (1 to FilePieceSize bytes).
+template <typename Blocks>
+std::size_t leadingPieces(InputFile &in, ReplacementFile &out, Bytes &buffer, std::uint64_t total, Blocks blocks)
+{
+    constexpr std::size_t piece = cRijndael::FilePieceSize;
+    for (; total > piece; total -= piece) {
+        in.readExactly(buffer.data(), piece);
+        blocks(buffer.data(), piece / Block);
+        out.write(buffer.data(), piece);
+    }
+    return static_cast<std::size_t>(total);
+}
+
 } // namespace
 
 cRijndael::cRijndael() : path_(aes::aesNiEngine() ? AesPath::AesNi : AesPath::Portable) {}
@@ -201,26 +215,28 @@ void cRijndael::decryptBlocks(std::uint8_t *data, std::size_t blocks) const
     engineFor(path_).decrypt(key_, data, blocks);
 }
 
+void cRijndael::oneBlock(const Bytes &from, std::size_t at, Bytes &to, std::size_t into, bool encrypt) const
+{
+    if (at > from.size() || from.size() - at < Block || into > to.size() || to.size() - into < Block)
+        throw std::out_of_range(encrypt ? "cRijndael.BlockEncrypt - block outside the array"
+                                        : "cRijndael.BlockDecrypt - block outside the array");
+    std::uint8_t block[Block];
+    std::copy_n(from.begin() + at, Block, block);
+    if (encrypt)
+        encryptBlocks(block, 1);
+    else
+        decryptBlocks(block, 1);
+    std::copy_n(block, Block, to.begin() + into);
+}
+
 void cRijndael::BlockEncrypt(const Bytes &plaintext, Bytes &ciphertext, std::size_t p, std::size_t q) const
 {
-    if (p > plaintext.size() || plaintext.size() - p < Block || q > ciphertext.size() ||
-        ciphertext.size() - q < Block)
-        throw std::out_of_range("cRijndael.BlockEncrypt - block outside the array");
-    std::uint8_t block[Block];
-    std::copy_n(plaintext.begin() + p, Block, block);
-    encryptBlocks(block, 1);
-    std::copy_n(block, Block, ciphertext.begin() + q);
+    oneBlock(plaintext, p, ciphertext, q, true);
 }
 
 void cRijndael::BlockDecrypt(Bytes &plaintext, const Bytes &ciphertext, std::size_t p, std::size_t q) const
 {
-    if (p > plaintext.size() || plaintext.size() - p < Block || q > ciphertext.size() ||
-        ciphertext.size() - q < Block)
-        throw std::out_of_range("cRijndael.BlockDecrypt - block outside the array");
-    std::uint8_t block[Block];
-    std::copy_n(ciphertext.begin() + q, Block, block);
-    decryptBlocks(block, 1);
-    std::copy_n(block, Block, plaintext.begin() + p);
+    oneBlock(ciphertext, q, plaintext, p, false);
 }
 
 int cRijndael::ArrayEncrypt(const Bytes &plaintext, Bytes &ciphertext, bool appendsize) const
@@ -268,17 +284,12 @@ int cRijndael::FileEncrypt(const std::filesystem::path &PlaintextFileName,
     requireKey();
     InputFile in(PlaintextFileName);
     const std::uint64_t n = in.size();
-    std::uint64_t total = Block * (n / Block + 1);
+    const std::uint64_t total = Block * (n / Block + 1);
     ReplacementFile out(CiphertextFileName);
     Bytes buffer(static_cast<std::size_t>(std::min<std::uint64_t>(total, FilePieceSize)));
-    while (total > FilePieceSize) {
-        in.readExactly(buffer.data(), FilePieceSize);
-        encryptBlocks(buffer.data(), FilePieceSize / Block);
-        out.write(buffer.data(), FilePieceSize);
-        total -= FilePieceSize;
-    }
+    const std::size_t last =
+        leadingPieces(in, out, buffer, total, [this](std::uint8_t *d, std::size_t b) { encryptBlocks(d, b); });
     // The last piece: what is left of the file, zeros, and the length byte.
-    const std::size_t last = static_cast<std::size_t>(total);
     std::fill_n(buffer.begin(), last, 0);
     in.readExactly(buffer.data(), last - Block + n % Block);
     buffer[last - 1] = static_cast<std::uint8_t>(n % Block);
@@ -295,7 +306,7 @@ int cRijndael::FileDecrypt(const std::filesystem::path &PlaintextFileName,
     struct stat st;
     if (::stat(CiphertextFileName.c_str(), &st) != 0)
         throwFileError("cannot read", CiphertextFileName);
-    std::uint64_t length = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t length = static_cast<std::uint64_t>(st.st_size);
     if (length == 0 || length % Block != 0) {
         show("File Size Error - ciphertext file not a multiple of block size");
         return 1;
@@ -303,13 +314,8 @@ int cRijndael::FileDecrypt(const std::filesystem::path &PlaintextFileName,
     InputFile in(CiphertextFileName);
     ReplacementFile out(PlaintextFileName);
     Bytes buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, FilePieceSize)));
-    while (length > FilePieceSize) {
-        in.readExactly(buffer.data(), FilePieceSize);
-        decryptBlocks(buffer.data(), FilePieceSize / Block);
-        out.write(buffer.data(), FilePieceSize);
-        length -= FilePieceSize;
-    }
-    std::size_t last = static_cast<std::size_t>(length);
+    std::size_t last =
+        leadingPieces(in, out, buffer, length, [this](std::uint8_t *d, std::size_t b) { decryptBlocks(d, b); });
     in.readExactly(buffer.data(), last);
     decryptBlocks(buffer.data(), last / Block);
     const std::uint8_t m = buffer[last - 1];

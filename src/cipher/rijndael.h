@@ -91,6 +91,7 @@ public:
 
 private:
     void show(const std::string &text) const;
+    void oneBlock(const Bytes &from, std::size_t at, Bytes &to, std::size_t into, bool encrypt) const;
     void requireKey() const;
 
     AesPath path_;
