@@ -180,7 +180,8 @@ __attribute__((target("sse2"))) void bilinearRowSse2(const float *row, const int
 constexpr Kernels sse2Kernels = {toFloatSse2, bilinearRowSse2, bilinearBlendSse2, cubicColumnsSse2,
                                  cubicRowScalar, nullptr};
 
-// ---- AVX2: eight lanes, gathers for the column look-ups -------------------
+// ---- AVX2: eight lanes; column look-ups by permutation windows, gathers --
+// ---- only for shrunk cubic rows, bytes widened per pixel for shrunk rows --
 
 __attribute__((target("avx2"))) __m256 load8Avx2(const uint8_t *in)
 {
