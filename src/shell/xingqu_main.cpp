@@ -1,6 +1,7 @@
 #include "compose/frmxqpai.h"
 #include "platform/fonts.h"
 #include "shell/appstate.h"
+#include "shell/frmabout.h"
 #include "shell/frmsplash.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
@@ -13,6 +14,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(xq::programTitle());
     const auto instance = xq::acquireSingleInstance();
     if (!instance)
         return 0;
