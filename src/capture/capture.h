@@ -53,7 +53,8 @@ struct CaptureControl {
 //   "capwidth", "capheight"  picture size to ask the device for;
 //   "capfps"                 frame rate, "30" or "30000/1001";
 //   captureControlKey(name)  value of a picture control.
-// A size or rate the device does not offer is ignored.
+// A size or rate the device does not offer is ignored. Stored choices take
+// effect at the next driverConnect; setControl changes the running picture.
 QString captureControlKey(const QString &controlName);
 
 using CaptureCallback = std::function<int(CaptureWindow *, int, const QString &)>;

@@ -108,16 +108,18 @@ bool CapturePipeline::start(Driver driver)
         imageSize_ = QSize();
         failed_ = false;
     }
-    if (!build(chooseFormat(driver_))) {
-        stop();
-        return false;
+    const auto reach = [this](GstState state) {
+        return gst_element_set_state(pipeline_.get(), state) != GST_STATE_CHANGE_FAILURE;
+    };
+    // A device lists its controls only once it is open, which READY does.
+    bool started = build(chooseFormat(driver_)) && reach(GST_STATE_READY);
+    if (started) {
+        applyStoredControls();
+        started = reach(GST_STATE_PLAYING);
     }
-    applyStoredControls();
-    if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    if (!started)
         stop();
-        return false;
-    }
-    return true;
+    return started;
 }
 
 bool CapturePipeline::build(const CaptureFormat &format)

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -38,12 +39,62 @@ void invertScrambledRange(QByteArray &picture)
         picture[i] = char(~uchar(picture[i]));
 }
 
-bool readWith(QImageReader &reader, QImage &target, QString *error, const QString &what)
+// Whether the pixel rows a bitmap header promises are all there. Other
+// readers fill a short bitmap up silently; compressed rows cannot be
+// counted and are left to the reader.
+bool bitmapComplete(const QByteArray &data)
+{
+    if (data.size() < 26)
+        return false;
+    const auto *d = reinterpret_cast<const uchar *>(data.constData());
+    const qint64 pixelOffset = qFromLittleEndian<quint32>(d + 10);
+    const quint32 headerSize = qFromLittleEndian<quint32>(d + 14);
+    qint64 width, height;
+    int bits;
+    if (headerSize == 12) {
+        width = qFromLittleEndian<quint16>(d + 18);
+        height = qFromLittleEndian<quint16>(d + 20);
+        bits = qFromLittleEndian<quint16>(d + 24);
+    } else {
+        if (data.size() < 34)
+            return false;
+        const quint32 compression = qFromLittleEndian<quint32>(d + 30);
+        if (compression != 0 && compression != 3 && compression != 6)
+            return true;
+        width = qFromLittleEndian<qint32>(d + 18);
+        height = qAbs(qint64(qFromLittleEndian<qint32>(d + 22)));
+        bits = qFromLittleEndian<quint16>(d + 28);
+    }
+    const qint64 rowBytes = ((width * bits + 31) / 32) * 4;
+    return width >= 0 && pixelOffset <= data.size()
+           && (height == 0 || rowBytes <= (data.size() - pixelOffset) / height);
+}
+
+// Whether an encoded picture reaches its end marker: the readers accept
+// pictures cut short and fill in the missing part.
+bool pictureComplete(const QByteArray &format, const QByteArray &data)
+{
+    if (format == "bmp")
+        return bitmapComplete(data);
+    if (format == "jpeg") // the end-of-image marker follows the last scan
+        return data.lastIndexOf("\xff\xd9") > data.lastIndexOf("\xff\xda");
+    if (format == "png")
+        return data.contains("IEND");
+    return true;
+}
+
+bool readPicture(const QByteArray &data, QImage &target, QString *error, const QString &what)
 {
     static const std::array<QByteArray, 5> formats = {"bmp", "jpeg", "gif", "png", "ico"};
-    reader.setDecideFormatFromContent(true);
-    if (std::find(formats.begin(), formats.end(), reader.format()) == formats.end())
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (std::find(formats.begin(), formats.end(), format) == formats.end())
         return failWith(error, QStringLiteral("%1 is not a BMP, JPEG, GIF, PNG or ICO picture").arg(what));
+    if (!pictureComplete(format, data))
+        return failWith(error, QStringLiteral("%1 is cut short").arg(what));
     QImage picture;
     if (!reader.read(&picture))
         return failWith(error, QStringLiteral("%1: %2").arg(what, reader.errorString()));
@@ -125,17 +176,13 @@ const Palette256 &palette256()
 
 bool loadPicture(QImage &target, const QString &fileName, QString *error)
 {
-    QImageReader reader(fileName);
-    return readWith(reader, target, error, fileName);
+    QByteArray bytes;
+    return readNonEmptyFile(fileName, bytes, error) && readPicture(bytes, target, error, fileName);
 }
 
 bool loadPictureData(QImage &target, const QByteArray &data, QString *error)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return readWith(reader, target, error, QStringLiteral("the picture"));
+    return readPicture(data, target, error, QStringLiteral("the picture"));
 }
 
 QByteArray scrambleFramePicture(const QByteArray &plainFile)
@@ -162,7 +209,7 @@ bool LoadFramePicture(QImage &target, const QString &fileName, QString *error)
     if (!readNonEmptyFile(fileName, bytes, error))
         return false;
     if (!bytes.startsWith(kMarker))
-        return loadPicture(target, fileName, error);
+        return readPicture(bytes, target, error, fileName);
     if (bytes.size() < kScrambledMinimum)
         return failWith(error, QStringLiteral("%1 is a scrambled picture cut short").arg(fileName));
     return loadThroughTempFile(target, unscrambleFramePicture(bytes), error);
@@ -177,7 +224,7 @@ bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error)
         return failWith(error, QStringLiteral("%1 is too short for a bitmap").arg(fileName));
     if (bytes.startsWith("BM")) {
         QFile::remove(programFile(QStringLiteral("pic.tmp"))); // stale copy of an earlier failure
-        return loadPicture(target, fileName, error);
+        return readPicture(bytes, target, error, fileName);
     }
     bytes[0] = 'B';
     bytes[1] = 'M';

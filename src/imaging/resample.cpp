@@ -117,6 +117,10 @@ void resampleReference(int method, ClsDIB &destination, const ClsDIB &source)
 
 namespace {
 
+// Floats kept free after the row buffers for the vector loops, which load a
+// run of eight floats past a value's source or store a spare lane.
+constexpr int kSlack = 16;
+
 // Per destination value e = 3j + channel: where its source column starts in
 // a row of floats (counted in floats), for the row passes.
 std::vector<int> columnStarts(const AxisMap &xs)
@@ -154,16 +158,18 @@ void resampleBilinear(ClsDIB &destination, const ClsDIB &source, const Kernels &
     std::transform(wb.begin(), wb.end(), wa.begin(), [](float f) { return 1.0f - f; });
 
     // One spare pixel at the end repeats the last column, so x0 + 1 never
-    // needs a test.
-    std::vector<float> row(std::size_t(3 * (sw + 1)));
+    // needs a test; the vector loops may read and write a little past the
+    // values they use.
+    std::vector<float> row(std::size_t(3 * (sw + 1) + kSlack));
     // Rows r and r + 1 differ in parity, so slot r % 2 can hold row r.
-    std::vector<float> sums[2] = {std::vector<float>(std::size_t(n)), std::vector<float>(std::size_t(n))};
+    std::vector<float> sums[2] = {std::vector<float>(std::size_t(n + kSlack)),
+                                  std::vector<float>(std::size_t(n + kSlack))};
     int held[2] = {-1, -1};
     auto horizontal = [&](int r) -> const float * {
         std::vector<float> &slot = sums[r & 1];
         if (held[r & 1] != r) {
             k.toFloat(source.memoryRow(r), row.data(), 3 * sw);
-            std::copy_n(row.end() - 6, 3, row.end() - 3);
+            std::copy_n(row.begin() + 3 * (sw - 1), 3, row.begin() + 3 * sw);
             k.bilinearRow(row.data(), at.data(), wa.data(), wb.data(), slot.data(), n);
             held[r & 1] = r;
         }
@@ -203,7 +209,7 @@ void resampleCubic(ClsDIB &destination, const ClsDIB &source, const Kernels &k)
     // Column sums with one pixel of padding on the left and two on the
     // right, repeating the edge columns: the clamped columns X - 1 ... X + 2
     // of column X start at float 3X.
-    std::vector<float> sums(std::size_t(3 * (sw + 3)));
+    std::vector<float> sums(std::size_t(3 * (sw + 3) + kSlack));
     for (int i = 0; i < dh; ++i) {
         const int y = ys.index[i];
         const uint8_t *const rows[4] = {source.memoryRow(std::max(y - 1, 0)), source.memoryRow(y),

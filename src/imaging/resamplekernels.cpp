@@ -1,5 +1,6 @@
 #include "imaging/resamplekernels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -142,8 +143,20 @@ __attribute__((target("sse2"))) void cubicColumnsSse2(const uint8_t *const rows[
     cubicColumnsScalar(rest, w, c + e, n - e);
 }
 
-// Without a gather instruction the two row passes stay scalar.
-constexpr Kernels sse2Kernels = {toFloatSse2, bilinearRowScalar, bilinearBlendSse2, cubicColumnsSse2,
+// One pixel a step: its three channels and a fourth lane that the next pixel
+// overwrites (the caller leaves slack after `row` and `h`).
+__attribute__((target("sse2"))) void bilinearRowSse2(const float *row, const int *at, const float *wa,
+                                                    const float *wb, float *h, int n)
+{
+    for (int e = 0; e < n; e += 3) {
+        const float *p = row + at[e];
+        _mm_storeu_ps(h + e, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(p), _mm_set1_ps(wa[e])),
+                                        _mm_mul_ps(_mm_loadu_ps(p + 3), _mm_set1_ps(wb[e]))));
+    }
+}
+
+// The cubic row pass writes bytes, which leave no room for a spare lane.
+constexpr Kernels sse2Kernels = {toFloatSse2, bilinearRowSse2, bilinearBlendSse2, cubicColumnsSse2,
                                  cubicRowScalar};
 
 // ---- AVX2: eight lanes, gathers for the column look-ups -------------------
@@ -170,18 +183,68 @@ __attribute__((target("avx2"))) void store8Avx2(uint8_t *out, __m256 v)
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(words, words));
 }
 
+// Runs of eight values are read from a window of eight floats that starts
+// at the first channel of the run's first pixel (e % 3 is a value's channel),
+// and picked out of it with an in-register permutation instead of a gather.
+int windowStart(const int *at, int e)
+{
+    return at[e] - e % 3;
+}
+
+// Whether every run fits its window. A pixel's channels lie at rising
+// offsets and pixels never step back, so the largest offset of a run is
+// among its last three values. Enlarged rows fit (source columns advance no
+// faster than destination columns) unless the scale is close to 1.
+bool windowsFit(const int *at, int n)
+{
+    for (int e = 0; e + 8 <= n; e += 8)
+        if (std::max({at[e + 5], at[e + 6], at[e + 7]}) - windowStart(at, e) > 7)
+            return false;
+    return true;
+}
+
+__attribute__((target("avx2"))) __m256i windowOffsets(const int *at, int e)
+{
+    return _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + e)),
+                            _mm256_set1_epi32(windowStart(at, e)));
+}
+
+__attribute__((target("avx2"))) __m256 windowAt(const float *from, __m256i offsets)
+{
+    return _mm256_permutevar8x32_ps(_mm256_loadu_ps(from), offsets);
+}
+
 __attribute__((target("avx2"))) void bilinearRowAvx2(const float *row, const int *at, const float *wa,
                                                     const float *wb, float *h, int n)
 {
+    if (!windowsFit(at, n)) {
+        bilinearRowSse2(row, at, wa, wb, h, n);
+        return;
+    }
     int e = 0;
     for (; e + 8 <= n; e += 8) {
-        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + e));
-        const __m256 p0 = _mm256_i32gather_ps(row, idx, 4);
-        const __m256 p1 = _mm256_i32gather_ps(row + 3, idx, 4);
-        _mm256_storeu_ps(h + e, _mm256_add_ps(_mm256_mul_ps(p0, _mm256_loadu_ps(wa + e)),
-                                              _mm256_mul_ps(p1, _mm256_loadu_ps(wb + e))));
+        const __m256i offsets = windowOffsets(at, e);
+        const float *p = row + windowStart(at, e);
+        _mm256_storeu_ps(h + e, _mm256_add_ps(_mm256_mul_ps(windowAt(p, offsets), _mm256_loadu_ps(wa + e)),
+                                              _mm256_mul_ps(windowAt(p + 3, offsets), _mm256_loadu_ps(wb + e))));
     }
     bilinearRowScalar(row, at + e, wa + e, wb + e, h + e, n - e);
+}
+
+// Thirty-two values to bytes: the in-lane packs interleave the four
+// vectors by quarters, the permutation puts them back in order.
+__attribute__((target("avx2"))) void store32Avx2(uint8_t *out, __m256 a, __m256 b, __m256 c, __m256 d)
+{
+    const __m256i ab = _mm256_packs_epi32(_mm256_cvtps_epi32(a), _mm256_cvtps_epi32(b));
+    const __m256i cd = _mm256_packs_epi32(_mm256_cvtps_epi32(c), _mm256_cvtps_epi32(d));
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(ab, cd),
+                                                      _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), bytes);
+}
+
+__attribute__((target("avx2"))) __m256 blendAvx2(const float *h1, const float *h0, __m256 fy, __m256 gy)
+{
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(h1), fy), _mm256_mul_ps(_mm256_loadu_ps(h0), gy));
 }
 
 __attribute__((target("avx2"))) void bilinearBlendAvx2(const float *h1, const float *h0, float fy,
@@ -190,9 +253,11 @@ __attribute__((target("avx2"))) void bilinearBlendAvx2(const float *h1, const fl
     const __m256 vfy = _mm256_set1_ps(fy);
     const __m256 vgy = _mm256_set1_ps(gy);
     int e = 0;
+    for (; e + 32 <= n; e += 32)
+        store32Avx2(out + e, blendAvx2(h1 + e, h0 + e, vfy, vgy), blendAvx2(h1 + e + 8, h0 + e + 8, vfy, vgy),
+                    blendAvx2(h1 + e + 16, h0 + e + 16, vfy, vgy), blendAvx2(h1 + e + 24, h0 + e + 24, vfy, vgy));
     for (; e + 8 <= n; e += 8)
-        store8Avx2(out + e, _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(h1 + e), vfy),
-                                          _mm256_mul_ps(_mm256_loadu_ps(h0 + e), vgy)));
+        store8Avx2(out + e, blendAvx2(h1 + e, h0 + e, vfy, vgy));
     bilinearBlendScalar(h1 + e, h0 + e, fy, gy, out + e, n - e);
 }
 
@@ -211,17 +276,32 @@ __attribute__((target("avx2"))) void cubicColumnsAvx2(const uint8_t *const rows[
     cubicColumnsScalar(rest, w, c + e, n - e);
 }
 
+// ((w0 * C0 + w1 * C1) + w2 * C2) + w3 * C3 for eight values.
+__attribute__((target("avx2"))) __m256 cubicSum(const float *const w[4], int e, __m256 c0, __m256 c1, __m256 c2,
+                                                __m256 c3)
+{
+    __m256 s = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(w[0] + e), c0), _mm256_mul_ps(_mm256_loadu_ps(w[1] + e), c1));
+    s = _mm256_add_ps(s, _mm256_mul_ps(_mm256_loadu_ps(w[2] + e), c2));
+    return _mm256_add_ps(s, _mm256_mul_ps(_mm256_loadu_ps(w[3] + e), c3));
+}
+
 __attribute__((target("avx2"))) void cubicRowAvx2(const float *c, const int *at, const float *const w[4],
                                                  uint8_t *out, int n)
 {
     int e = 0;
-    for (; e + 8 <= n; e += 8) {
-        const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + e));
-        __m256 s = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(w[0] + e), _mm256_i32gather_ps(c, idx, 4)),
-                                 _mm256_mul_ps(_mm256_loadu_ps(w[1] + e), _mm256_i32gather_ps(c + 3, idx, 4)));
-        s = _mm256_add_ps(s, _mm256_mul_ps(_mm256_loadu_ps(w[2] + e), _mm256_i32gather_ps(c + 6, idx, 4)));
-        s = _mm256_add_ps(s, _mm256_mul_ps(_mm256_loadu_ps(w[3] + e), _mm256_i32gather_ps(c + 9, idx, 4)));
-        store8Avx2(out + e, s);
+    if (windowsFit(at, n)) {
+        for (; e + 8 <= n; e += 8) {
+            const __m256i offsets = windowOffsets(at, e);
+            const float *p = c + windowStart(at, e);
+            store8Avx2(out + e, cubicSum(w, e, windowAt(p, offsets), windowAt(p + 3, offsets),
+                                         windowAt(p + 6, offsets), windowAt(p + 9, offsets)));
+        }
+    } else {
+        for (; e + 8 <= n; e += 8) {
+            const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + e));
+            store8Avx2(out + e, cubicSum(w, e, _mm256_i32gather_ps(c, idx, 4), _mm256_i32gather_ps(c + 3, idx, 4),
+                                         _mm256_i32gather_ps(c + 6, idx, 4), _mm256_i32gather_ps(c + 9, idx, 4)));
+        }
     }
     const float *const rest[4] = {w[0] + e, w[1] + e, w[2] + e, w[3] + e};
     cubicRowScalar(c, at + e, rest, out + e, n - e);

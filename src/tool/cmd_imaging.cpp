@@ -1,10 +1,118 @@
 #include "tool/commands.h"
 
-namespace xq::tool {
+#include "imaging/clsdib.h"
+#include "imaging/picturefiles.h"
+#include "imaging/resample.h"
+#include "platform/paths.h"
 
+#include <QFile>
+
+namespace xq::tool {
+namespace {
+
+int resize(const QStringList &args);
+int save256(const QStringList &args);
+int scramble(const QStringList &args);
+int unscramble(const QStringList &args);
+
+const Command kResize{"resize", "resize METHOD WIDTH HEIGHT IN OUT  (METHOD 0 nearest, 1 smooth, 2 bilinear, 3 cubic)",
+                      resize};
+const Command kSave256{"save256", "save256 IN OUT", save256};
+const Command kScramble{"scramble", "scramble IN OUT", scramble};
+const Command kUnscramble{"unscramble", "unscramble IN OUT", unscramble};
+
+// A whole non-negative number argument, or -1.
+int number(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= 0 ? value : -1;
+}
+
+bool readInput(const QString &fileName, QByteArray &bytes, QString &error)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = fileName + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
+int writeOutput(const QString &fileName, const QByteArray &bytes)
+{
+    return writeFileAtomically(fileName, bytes) ? 0 : fail(QStringLiteral("cannot write ") + fileName);
+}
+
+// Picture -> 24-bit surface -> resampled surface -> bitmap file.
+int resize(const QStringList &args)
+{
+    if (args.size() != 5)
+        return usage(kResize);
+    const int method = number(args[0]), width = number(args[1]), height = number(args[2]);
+    if (method < 0 || method > CubicConvolution || width < 0 || height < 0)
+        return usage(kResize);
+    QImage picture;
+    QString error;
+    if (!loadPicture(picture, args[3], &error))
+        return fail(error);
+    ClsDIB source, result;
+    if (!DIBFromPicture(source, QString(), picture, true, 24))
+        return fail(QStringLiteral("cannot make a surface of ") + args[3]);
+    if (!ResizeDIB(method, result, source, width, height))
+        return fail(QStringLiteral("cannot resize to %1 x %2 (each side must be at least 2)").arg(width).arg(height));
+    return result.SaveBMP(args[4]) ? 0 : fail(QStringLiteral("cannot write ") + args[4]);
+}
+
+// Any picture, scrambled frame pictures included, as a 256-colour bitmap.
+int save256(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(kSave256);
+    QImage picture;
+    QString error;
+    if (!LoadFramePicture(picture, args[0], &error))
+        return fail(error);
+    if (Save256ColorBitmap(picture, args[1]) != 0)
+        return fail(QStringLiteral("cannot write ") + args[1]);
+    return 0;
+}
+
+int scramble(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(kScramble);
+    QByteArray bytes;
+    QString error;
+    if (!readInput(args[0], bytes, error))
+        return fail(error);
+    const QByteArray scrambled = scrambleFramePicture(bytes);
+    if (scrambled.isEmpty())
+        return fail(args[0] + QStringLiteral(" is too short to scramble (at least 101 bytes)"));
+    return writeOutput(args[1], scrambled);
+}
+
+int unscramble(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(kUnscramble);
+    QByteArray bytes;
+    QString error;
+    if (!readInput(args[0], bytes, error))
+        return fail(error);
+    const QByteArray picture = unscrambleFramePicture(bytes);
+    if (picture.isEmpty())
+        return fail(args[0] + QStringLiteral(" is not a scrambled picture"));
+    return writeOutput(args[1], picture);
+}
+
+} // namespace
+
+// The picture commands. Frame library commands live in a file of their own.
 std::vector<Command> imagingCommands()
 {
-    return {};
+    return {kResize, kSave256, kScramble, kUnscramble};
 }
 
 } // namespace xq::tool

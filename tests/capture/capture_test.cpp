@@ -2,6 +2,7 @@
 // picture files, a file that cannot be decoded and a staged device failure.
 #include "capture/capture.h"
 #include "capture/internals.h"
+#include "platform/gst.h"
 #include "platform/settings.h"
 
 #include <QTemporaryDir>
@@ -66,10 +67,11 @@ protected:
         return image;
     }
 
-    static bool near(QColor actual, QColor expected)
+    static bool near(QColor actual, QColor expected, int tolerance = 8)
     {
-        return qAbs(actual.red() - expected.red()) <= 8 && qAbs(actual.green() - expected.green()) <= 8 &&
-               qAbs(actual.blue() - expected.blue()) <= 8;
+        return qAbs(actual.red() - expected.red()) <= tolerance &&
+               qAbs(actual.green() - expected.green()) <= tolerance &&
+               qAbs(actual.blue() - expected.blue()) <= tolerance;
     }
 
     CaptureState state;
@@ -153,6 +155,21 @@ TEST_F(CaptureTest, NoDriverHasNoName)
     EXPECT_TRUE(captureDriverName(1).isEmpty());
 }
 
+// Without a choice, driver 0 is the first camera the device monitor lists;
+// where there is none the program carries on without a camera.
+TEST_F(CaptureTest, WithoutAChoiceDriverZeroIsTheFirstListedCamera)
+{
+    qunsetenv("XQPAI_CAMERA");
+    const QString name = captureDriverName(0);
+    ConnectCamera(box.get(), state);
+    ASSERT_TRUE(state.CapWnd);
+    EXPECT_EQ(state.CapWnd->windowTitle(), name);
+    if (name.isEmpty()) {
+        EXPECT_FALSE(state.CameraOnline);
+        EXPECT_EQ(state.CapWnd->size(), QSize(319, 239));
+    }
+}
+
 // Id 0 clears an earlier error and changes nothing; every other id takes the
 // camera offline. Both callbacks answer 0.
 TEST_F(CaptureTest, ErrorIdZeroKeepsTheCameraOnlineAnyOtherTakesItOffline)
@@ -213,6 +230,41 @@ TEST_F(CaptureTest, PictureFileIsShownAtItsOwnSize)
     EXPECT_EQ(state.CapWnd->size(), QSize(800, 480));
     EXPECT_EQ(QSize(state.CapWidth, state.CapHeight), QSize(800, 480));
     EXPECT_TRUE(near(state.CapWnd->currentFrame().pixelColor(400, 240), QColor(0, 200, 0)));
+}
+
+// A short video file plays in a loop, stretched like any camera whose height
+// is not 480.
+TEST_F(CaptureTest, VideoFilePlaysInALoop)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(ensureGStreamer());
+    {
+        const gst::Ptr<GstElement> writer(gst_parse_launch(
+            "videotestsrc num-buffers=5 pattern=green ! video/x-raw,width=352,height=288,framerate=30/1 "
+            "! jpegenc ! avimux ! filesink name=out",
+            nullptr));
+        ASSERT_TRUE(writer);
+        const gst::Ptr<GstElement> out(gst_bin_get_by_name(GST_BIN(writer.get()), "out"));
+        g_object_set(out.get(), "location", QFile::encodeName(path).constData(), nullptr);
+        gst_element_set_state(writer.get(), GST_STATE_PLAYING);
+        const gst::Ptr<GstBus> bus(gst_element_get_bus(writer.get()));
+        GstMessage *done = gst_bus_timed_pop_filtered(bus.get(), 10 * GST_SECOND,
+                                                      GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        ASSERT_TRUE(done && GST_MESSAGE_TYPE(done) == GST_MESSAGE_EOS);
+        gst_message_unref(done);
+        gst_element_set_state(writer.get(), GST_STATE_NULL);
+    }
+
+    connectCamera(QStringLiteral("file:") + path);
+    ASSERT_TRUE(state.CameraOnline);
+    EXPECT_EQ(state.CapWnd->size(), QSize(640, 480));
+    EXPECT_EQ(QSize(state.CapWidth, state.CapHeight), QSize(320, 240));
+    auto &slot = CaptureInternals::slot(*state.CapWnd);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slot.sequence() > 12; }, kWaitMs));
+    EXPECT_TRUE(state.CameraOnline);
+    // JPEG's colour conversion moves a pure colour by a few steps.
+    EXPECT_TRUE(near(state.CapWnd->currentFrame().pixelColor(176, 144), QColor(0, 255, 0), 32));
 }
 
 // A file GStreamer cannot decode connects, reports a stream error on the
@@ -317,6 +369,49 @@ INSTANTIATE_TEST_SUITE_P(Settings, CaptureStoredFormat,
                                            StoredFormatCase{"notOffered", "1000", "1000", {640, 480}},
                                            StoredFormatCase{"notStored", "", "", {640, 480}}),
                          caseName<StoredFormatCase>);
+
+struct CapsCase {
+    const char *name;
+    const char *caps;
+    QList<CaptureFormat> formats;
+};
+
+class CaptureDeviceFormats : public ::testing::TestWithParam<CapsCase> {};
+
+// What a device's caps offer, as the settings dialogs list it: raw and JPEG
+// modes of one size merge, ranges narrow to the common sizes and rates, and
+// compressed streams that cannot be shown are left out.
+TEST_P(CaptureDeviceFormats, ListsSizesAndRatesLargestAndFastestFirst)
+{
+    ASSERT_TRUE(ensureGStreamer());
+    const CapsCase c = GetParam();
+    const gst::Ptr<GstCaps> caps(gst_caps_from_string(c.caps));
+    ASSERT_TRUE(caps);
+    const QList<CaptureFormat> formats = capture::formatsFromCaps(caps.get());
+    ASSERT_EQ(formats.size(), c.formats.size());
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        EXPECT_EQ(QSize(formats[i].width, formats[i].height), QSize(c.formats[i].width, c.formats[i].height));
+        EXPECT_EQ(formats[i].rates, c.formats[i].rates) << "format " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Caps, CaptureDeviceFormats,
+    ::testing::Values(
+        CapsCase{"rawAndJpeg",
+                 "video/x-raw,format=YUY2,width=640,height=480,framerate={15/1,30/1};"
+                 "image/jpeg,width=640,height=480,framerate=60/1;"
+                 "video/x-raw,format=YUY2,width=320,height=240,framerate=30000/1001",
+                 {{640, 480, {{60, 1}, {30, 1}, {15, 1}}}, {320, 240, {{30000, 1001}}}}},
+        CapsCase{"ranges",
+                 "video/x-raw,width=[1,1000],height=[1,600],framerate=[10/1,30/1]",
+                 {{800, 600, {{30, 1}, {25, 1}, {15, 1}, {10, 1}}},
+                  {640, 480, {{30, 1}, {25, 1}, {15, 1}, {10, 1}}},
+                  {352, 288, {{30, 1}, {25, 1}, {15, 1}, {10, 1}}},
+                  {320, 240, {{30, 1}, {25, 1}, {15, 1}, {10, 1}}},
+                  {176, 144, {{30, 1}, {25, 1}, {15, 1}, {10, 1}}}}},
+        CapsCase{"compressedOnly", "video/x-h264,width=640,height=480,framerate=30/1", {}}),
+    caseName<CapsCase>);
 
 // Picture controls are listed with their ranges, change live, refuse values
 // outside the range, and a stored value is applied when the camera connects.

@@ -1,0 +1,81 @@
+#include "templates/frmmbmgr.h"
+
+#include "controls/lqcommand.h"
+#include "platform/keyboard.h"
+#include "platform/sound.h"
+#include "shell/appstate.h"
+#include "shell/screens.h"
+#include "shell/skins.h"
+#include "templates/screenparts.h"
+#include "templates/templatebrowser.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+
+namespace xq {
+
+frmMBMgr::frmMBMgr(QWidget *parent) : QWidget(parent)
+{
+    setUpTemplateScreen(this, QStringLiteral("frmMBMgr"));
+    const struct {
+        const char *caption;
+        QColor color;
+    } buttons[4] = {{"上一个", QColor(255, 255, 0)},
+                    {"下一个", QColor(0, 255, 0)},
+                    {"删除", QColor(255, 0, 0)},
+                    {"退出", QColor(0, 0, 255)}};
+    for (int i = 0; i < 4; ++i)
+        LQCommand1[i] = makeButton(this, QStringLiteral("LQCommand1_%1").arg(i), {690, 352 + 40 * i, 100, 32},
+                                   QString::fromUtf8(buttons[i].caption), buttons[i].color);
+    Label1 = makeInvitation(this, {36, 544}, QStringLiteral("删除你不喜欢的模板吧！"), QColor(255, 0, 0));
+    lblLogo = makeLogo(this);
+    templates = std::make_unique<TemplateBrowser>(this, LQCommand1[0], LQCommand1[1]);
+
+    connect(LQCommand1[0], &LQCommand::Click, this, [this] { templates->ShowPrevious(); });
+    connect(LQCommand1[1], &LQCommand::Click, this, [this] { templates->ShowNext(); });
+    connect(LQCommand1[2], &LQCommand::Click, this, &frmMBMgr::deleteShown);
+    connect(LQCommand1[3], &LQCommand::Click, this, &frmMBMgr::leave);
+
+    LoadTemplateList();
+    ShowSkin(this, currentSkinId());
+    SetNumLock(false);
+}
+
+frmMBMgr::~frmMBMgr() = default;
+
+void frmMBMgr::LoadTemplateList()
+{
+    if (templates->LoadTemplateList())
+        return;
+    for (int i = 0; i < 3; ++i)
+        LQCommand1[i]->setCommandEnabled(false);
+    LQCommand1[3]->setCommandEnabled(true);
+}
+
+// Deletes at once, without asking, and shows the first remaining template.
+void frmMBMgr::deleteShown()
+{
+    QString status;
+    const QString id = QString::number(templates->ShownTemplateId);
+    RunSql(QStringLiteral("delete * from mb where mb_id = ") + id, status);
+    RunSql(QStringLiteral("delete * from ps where mb_id = ") + id, status);
+    LoadTemplateList();
+}
+
+void frmMBMgr::leave()
+{
+    PlayWave(soundFile(QStringLiteral("cancel.wav")));
+    templates->records.reset();
+    hide();
+    showScreen(ScreenId::Main);
+    close();
+}
+
+void frmMBMgr::closeEvent(QCloseEvent *event)
+{
+    appState().CurTemplateId = 0;
+    templates->unload();
+    event->accept();
+}
+
+} // namespace xq

@@ -1,0 +1,52 @@
+#pragma once
+#include "templates/templatedb.h"
+
+#include <QList>
+#include <QPixmap>
+
+class QLabel;
+class QWidget;
+
+namespace xq {
+
+class LQCommand;
+
+// The template area of the selection and manager screens: the canvas picMB
+// with one image per slot (imgXK), and the list of templates the screen pages
+// through in database order.
+class TemplateBrowser {
+public:
+    // Makes picMB on `screen` with the designed, empty imgXK(0); the paging
+    // buttons are enabled or disabled by ShowTemplate.
+    TemplateBrowser(QWidget *screen, LQCommand *previous, LQCommand *next);
+
+    // Reads the template ids and shows the first template. With no template
+    // (or no readable database) it shows the warning, sets ShownTemplateId
+    // to 0 and returns false; the canvas keeps what it showed.
+    bool LoadTemplateList();
+
+    // Draws template `id` full size, the placeholder picture in every slot.
+    void ShowTemplate(int id);
+    void ShowNext();
+    void ShowPrevious();
+
+    // Drops every slot image but imgXK(0) and the record set held.
+    void unload();
+
+    QWidget *picMB;
+    QList<QLabel *> imgXK;
+    QList<int> TemplateIds;
+    int ShownTemplateId = 0;
+    RecordSetPtr records; // the last record set read, held until replaced
+
+private:
+    QLabel *newSlotImage();
+    void removeExtraSlots();
+
+    QWidget *screen_;
+    LQCommand *previous_;
+    LQCommand *next_;
+    QPixmap placeholder_;
+};
+
+} // namespace xq

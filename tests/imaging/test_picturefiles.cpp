@@ -1,0 +1,186 @@
+#include "imaging/picturefiles.h"
+
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace xq;
+
+namespace {
+
+QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, format));
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QImage samplePicture()
+{
+    QImage picture(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixel(x, y, qRgb(x * 6, y * 8, (x + y) * 3));
+    return picture;
+}
+
+// A picture that no loader produces, to see that a failed load keeps it.
+QImage sentinel()
+{
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(qRgb(1, 2, 3));
+    return picture;
+}
+
+class PictureFiles : public testing::Test {
+protected:
+    xq::test::TempProgramFolder folder;
+    QString path(const QString &name) const { return folder.file(name); }
+    bool tempFileLeft() const { return QFile::exists(folder.file("pic.tmp")); }
+};
+
+} // namespace
+
+TEST_F(PictureFiles, ScrambledFramePictureLoadsAsTheStoredPicture)
+{
+    const QByteArray jpeg = encoded(samplePicture(), "JPEG");
+    const QByteArray scrambled = scrambleFramePicture(jpeg);
+    ASSERT_EQ(scrambled.size(), jpeg.size() + 3);
+    EXPECT_EQ(scrambled.left(3), "lqm");
+    EXPECT_EQ(scrambled.mid(3, 10), jpeg.left(10));
+    EXPECT_EQ(scrambled.mid(104), jpeg.mid(101));
+    for (int i = 10; i <= 100; ++i)
+        ASSERT_EQ(uchar(scrambled[3 + i]), uchar(255 - uchar(jpeg[i])));
+    EXPECT_EQ(unscrambleFramePicture(scrambled), jpeg);
+
+    writeFile(path("frame.jpg"), scrambled);
+    writeFile(path("pic.tmp"), "stale"); // left by an earlier failure
+    QImage loaded, expected;
+    ASSERT_TRUE(LoadFramePicture(loaded, path("frame.jpg")));
+    ASSERT_TRUE(expected.loadFromData(jpeg));
+    EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(tempFileLeft());
+
+    // Plain pictures load directly; capital marker letters are no marker.
+    writeFile(path("plain.png"), encoded(samplePicture(), "PNG"));
+    ASSERT_TRUE(LoadFramePicture(loaded, path("plain.png")));
+    EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), samplePicture());
+    writeFile(path("capital.jpg"), "LQM" + scrambled.mid(3));
+    loaded = sentinel();
+    EXPECT_FALSE(LoadFramePicture(loaded, path("capital.jpg")));
+    EXPECT_EQ(loaded, sentinel());
+}
+
+TEST_F(PictureFiles, BitmapWithAReplacedSignatureLoadsLikeTheOriginal)
+{
+    const QByteArray bmp = encoded(samplePicture(), "BMP");
+    QByteArray resigned = bmp;
+    resigned[0] = 'X';
+    resigned[1] = 'Q';
+    writeFile(path("resigned.bmp"), resigned);
+    writeFile(path("normal.bmp"), bmp);
+    for (const char *name : {"resigned.bmp", "normal.bmp"}) {
+        writeFile(path("pic.tmp"), "stale");
+        QImage loaded;
+        ASSERT_TRUE(LoadBitmapFile(loaded, path(name))) << name;
+        EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), samplePicture()) << name;
+        EXPECT_FALSE(tempFileLeft()) << name;
+    }
+}
+
+TEST_F(PictureFiles, BadFilesFailCleanlyAndKeepTheTarget)
+{
+    const QByteArray bmp = encoded(samplePicture(), "BMP");
+    QByteArray oversized = bmp;
+    qToLittleEndian<qint32>(1000000, oversized.data() + 18); // width
+    qToLittleEndian<qint32>(1000000, oversized.data() + 22); // height
+    QByteArray random(5000, '\0');
+    QRandomGenerator generator(7);
+    for (char &b : random)
+        b = char(generator.bounded(256));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"truncated", bmp.left(bmp.size() / 2)},
+        {"header only", bmp.left(20)},
+        {"oversized", oversized},
+        {"random", random},
+        {"short scrambled", "lqm" + QByteArray(80, '\x11')},
+        {"scrambled garbage", "lqm" + random},
+    };
+    using Loader = bool (*)(QImage &, const QString &, QString *);
+    for (Loader load : {Loader(LoadFramePicture), Loader(LoadBitmapFile)}) {
+        for (const auto &c : cases) {
+            writeFile(path("bad"), c.bytes);
+            QImage target = sentinel();
+            QString error;
+            EXPECT_FALSE(load(target, path("bad"), &error)) << c.name;
+            EXPECT_FALSE(error.isEmpty()) << c.name;
+            EXPECT_EQ(target, sentinel()) << c.name;
+            EXPECT_FALSE(tempFileLeft()) << c.name;
+        }
+        QImage target = sentinel();
+        EXPECT_FALSE(load(target, path("missing.bmp"), nullptr));
+        EXPECT_EQ(target, sentinel());
+    }
+}
+
+TEST(Save256ColorBitmap, WritesTheFixedPaletteLayout)
+{
+    QImage picture(3, 2, QImage::Format_RGB32);
+    const QRgb top[3] = {qRgb(255, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 0)};
+    const QRgb bottom[3] = {qRgb(16, 17, 32), qRgb(224, 96, 191), qRgb(100, 200, 192)};
+    for (int x = 0; x < 3; ++x) {
+        picture.setPixel(x, 0, top[x]);
+        picture.setPixel(x, 1, bottom[x]);
+    }
+    const QByteArray b = bitmap256Bytes(picture);
+    ASSERT_EQ(b.size(), 1086);
+    EXPECT_EQ(b.left(2), "BM");
+    EXPECT_EQ(qFromLittleEndian<quint32>(b.constData() + 2), 1086u);
+    EXPECT_EQ(qFromLittleEndian<quint32>(b.constData() + 10), 1078u);
+    EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + 28), 8);
+    EXPECT_EQ(qFromLittleEndian<quint32>(b.constData() + 34), 8u);
+    // Entry 32r + 4g + b is blue, green, red, 0.
+    EXPECT_EQ(b.mid(54 + 4 * 224, 4), QByteArray("\x00\x00\xff\x00", 4));
+    EXPECT_EQ(b.mid(54 + 4 * 255, 4), QByteArray("\xff\xff\xff\x00", 4));
+    EXPECT_EQ(b.mid(54 + 4 * 0b011'101'10, 4), QByteArray("\x80\xa0\x60\x00", 4));
+    // Bottom row first, each padded to 4 bytes. Per channel the nearest
+    // level; exactly halfway goes down: 16 -> 0, 32 (blue) -> 0, 96 (blue) -> 64.
+    //   (16, 17, 32) -> r0 g1 b0 = 4; (224, 96, 191) -> r7 g3 b2 = 238;
+    //   (100, 200, 192) -> r3 g6 b3 = 123.
+    EXPECT_EQ(b.mid(1078), QByteArray("\x04\xee\x7b\x00\xe0\xff\x00\x00", 8));
+}
+
+TEST(Save256ColorBitmap, WritesWholeFilesOrNothing)
+{
+    QTemporaryDir dir;
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_EQ(Save256ColorBitmap(picture, dir.filePath("mask.bmp")), 0);
+    EXPECT_EQ(QFileInfo(dir.filePath("mask.bmp")).size(), 308278);
+    QImage back;
+    ASSERT_TRUE(loadPicture(back, dir.filePath("mask.bmp")));
+    EXPECT_EQ(back.size(), picture.size());
+
+    EXPECT_NE(Save256ColorBitmap(QImage(), dir.filePath("null.bmp")), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("null.bmp")));
+    EXPECT_NE(Save256ColorBitmap(picture, dir.filePath("no/such/folder.bmp")), 0);
+}
