@@ -5,6 +5,7 @@
 #include "shell/frmsplash.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
+#include "templates/templatescreens.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
         return 0;
     xq::installFontSubstitutes();
     xq::prepareSharedState();
+    xq::registerTemplateScreens();
 
     auto *splash = new xq::frmSplash;
     splash->show();
