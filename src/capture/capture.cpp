@@ -138,7 +138,8 @@ void CaptureWindow::reportError(int errorId, const QString &text)
 {
     // A failed pipeline is finished; stopping it frees the device for the
     // next connection while the last frame stays on show.
-    d->pipeline->stop();
+    if (d->pipeline)
+        d->pipeline->stop();
     if (const CaptureCallback callback = d->error)
         callback(this, errorId, text);
 }

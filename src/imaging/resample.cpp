@@ -141,18 +141,26 @@ std::vector<float> perValue(const std::vector<float> &perColumn)
     return values;
 }
 
+// The mapping of both axes and the column look-up table, made once per call.
+struct Plan {
+    int dw, dh, sw, sh, n; // n: bytes of pixels in a destination row
+    AxisMap xs, ys;
+    std::vector<int> at;
+    Plan(const ClsDIB &destination, const ClsDIB &source)
+        : dw(destination.Width()), dh(destination.Height()), sw(source.Width()), sh(source.Height()),
+          n(3 * dw), xs(fractionalAxis(sw, dw)), ys(fractionalAxis(sh, dh)), at(columnStarts(xs))
+    {
+    }
+};
+
 // Bilinear in two passes. The horizontal sum of a source row,
 // P(x0) * (1 - fx) + P(x1) * fx, does not depend on the destination row, so
 // each needed source row is summed once and kept; the two terms of the
 // written formula are the same sums (float addition commutes exactly).
 void resampleBilinear(ClsDIB &destination, const ClsDIB &source, const Kernels &k)
 {
-    const int dw = destination.Width(), dh = destination.Height();
-    const int sw = source.Width(), sh = source.Height();
-    const AxisMap xs = fractionalAxis(sw, dw);
-    const AxisMap ys = fractionalAxis(sh, dh);
-    const int n = 3 * dw;
-    const std::vector<int> at = columnStarts(xs);
+    const Plan plan(destination, source);
+    const auto &[dw, dh, sw, sh, n, xs, ys, at] = plan;
     const std::vector<float> wb = perValue(xs.fraction);
     std::vector<float> wa(wb.size());
     std::transform(wb.begin(), wb.end(), wa.begin(), [](float f) { return 1.0f - f; });
@@ -168,9 +176,11 @@ void resampleBilinear(ClsDIB &destination, const ClsDIB &source, const Kernels &
     auto horizontal = [&](int r) -> const float * {
         std::vector<float> &slot = sums[r & 1];
         if (held[r & 1] != r) {
-            k.toFloat(source.memoryRow(r), row.data(), 3 * sw);
-            std::copy_n(row.begin() + 3 * (sw - 1), 3, row.begin() + 3 * sw);
-            k.bilinearRow(row.data(), at.data(), wa.data(), wb.data(), slot.data(), n);
+            // (Structured bindings are not captured: older compilers refuse it.)
+            const int values = 3 * plan.sw;
+            k.toFloat(source.memoryRow(r), row.data(), values);
+            std::copy_n(row.begin() + values - 3, 3, row.begin() + values);
+            k.bilinearRow(row.data(), plan.at.data(), wa.data(), wb.data(), slot.data(), plan.n);
             held[r & 1] = r;
         }
         return slot.data();
@@ -190,12 +200,8 @@ void resampleBilinear(ClsDIB &destination, const ClsDIB &source, const Kernels &
 // column and the destination row), then weighted along the row.
 void resampleCubic(ClsDIB &destination, const ClsDIB &source, const Kernels &k)
 {
-    const int dw = destination.Width(), dh = destination.Height();
-    const int sw = source.Width(), sh = source.Height();
-    const AxisMap xs = fractionalAxis(sw, dw);
-    const AxisMap ys = fractionalAxis(sh, dh);
-    const int n = 3 * dw;
-    const std::vector<int> at = columnStarts(xs);
+    const Plan plan(destination, source);
+    const auto &[dw, dh, sw, sh, n, xs, ys, at] = plan;
     std::vector<float> wx[4];
     for (auto &w : wx)
         w.resize(std::size_t(n));

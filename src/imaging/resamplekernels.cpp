@@ -170,6 +170,12 @@ __attribute__((target("avx2"))) __m256 load8Avx2(const uint8_t *in)
 __attribute__((target("avx2"))) void toFloatAvx2(const uint8_t *in, float *out, int n)
 {
     int e = 0;
+    for (; e + 32 <= n; e += 32) {
+        _mm256_storeu_ps(out + e, load8Avx2(in + e));
+        _mm256_storeu_ps(out + e + 8, load8Avx2(in + e + 8));
+        _mm256_storeu_ps(out + e + 16, load8Avx2(in + e + 16));
+        _mm256_storeu_ps(out + e + 24, load8Avx2(in + e + 24));
+    }
     for (; e + 8 <= n; e += 8) {
         _mm256_storeu_ps(out + e, load8Avx2(in + e));
     }

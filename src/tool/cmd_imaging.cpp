@@ -79,32 +79,31 @@ int save256(const QStringList &args)
     return 0;
 }
 
-int scramble(const QStringList &args)
+// Reads IN, converts its bytes (empty = refused with `refusal`) and writes OUT.
+int convertFile(const Command &command, const QStringList &args, QByteArray (*convert)(const QByteArray &),
+                const QString &refusal)
 {
     if (args.size() != 2)
-        return usage(kScramble);
+        return usage(command);
     QByteArray bytes;
     QString error;
     if (!readInput(args[0], bytes, error))
         return fail(error);
-    const QByteArray scrambled = scrambleFramePicture(bytes);
-    if (scrambled.isEmpty())
-        return fail(args[0] + QStringLiteral(" is too short to scramble (at least 101 bytes)"));
-    return writeOutput(args[1], scrambled);
+    const QByteArray converted = convert(bytes);
+    if (converted.isEmpty())
+        return fail(args[0] + refusal);
+    return writeOutput(args[1], converted);
+}
+
+int scramble(const QStringList &args)
+{
+    return convertFile(kScramble, args, scrambleFramePicture,
+                       QStringLiteral(" is too short to scramble (at least 101 bytes)"));
 }
 
 int unscramble(const QStringList &args)
 {
-    if (args.size() != 2)
-        return usage(kUnscramble);
-    QByteArray bytes;
-    QString error;
-    if (!readInput(args[0], bytes, error))
-        return fail(error);
-    const QByteArray picture = unscrambleFramePicture(bytes);
-    if (picture.isEmpty())
-        return fail(args[0] + QStringLiteral(" is not a scrambled picture"));
-    return writeOutput(args[1], picture);
+    return convertFile(kUnscramble, args, unscrambleFramePicture, QStringLiteral(" is not a scrambled picture"));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "templates/templatedb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -132,6 +133,18 @@ TEST_F(TemplateDb, SlotsComeBackInInsertionOrder)
     const QList<TemplateRows> all = readTemplateDatabase();
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[1], (TemplateRows{9, slotRows}));
+}
+
+// The program folder may be anywhere: its name reaches the database intact.
+TEST(TemplateDbPath, FolderNamesWithSpecialCharactersWork)
+{
+    TempProgramFolder base;
+    const QString odd = base.file(QStringLiteral("星趣 #1 %20?x=y"));
+    ASSERT_TRUE(QDir().mkpath(odd));
+    writeTemplateDatabase(odd, {{3, {QRect(1, 2, 100, 75)}}});
+    qputenv("XQPAI_HOME", odd.toUtf8());
+    EXPECT_EQ(readTemplateDatabase(), (QList<TemplateRows>{{3, {QRect(1, 2, 100, 75)}}}));
+    EXPECT_FALSE(QFile::exists(base.file(QStringLiteral("dttMB.dat"))));
 }
 
 class TemplateDbFailure : public ::testing::Test {
