@@ -17,6 +17,7 @@ struct Command {
 std::vector<Command> imagingCommands();
 std::vector<Command> cipherCommands();
 std::vector<Command> templateCommands();
+std::vector<Command> frameCommands();
 
 // Prints "usage: xqtool <usage>" to standard error and returns 2.
 int usage(const Command &command);

@@ -1,0 +1,84 @@
+#include "frames/framelibrary.h"
+
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace xq {
+
+QString frameRoot()
+{
+    return programFile(QStringLiteral("bkg/"));
+}
+
+QStringList frameCategories(const QString &root)
+{
+    // Unsorted keeps the file system's own order, which the category buttons show.
+    return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+}
+
+bool isFrameName(const QString &name)
+{
+    const QString ending = name.right(3).toUpper();
+    if (ending != QLatin1String("JPG") && ending != QLatin1String("BMP"))
+        return false;
+    const QChar first = name.isEmpty() ? QChar() : name.front().toUpper();
+    return first != QLatin1Char('M') && first != QLatin1Char('S');
+}
+
+QStringList listFrames(const QString &folder)
+{
+    QStringList frames;
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        if (!isFrameName(entry.fileName()))
+            continue;
+        if (entry.size() > 0)
+            frames.append(entry.fileName());
+        else
+            QFile::remove(entry.filePath());
+    }
+    return frames;
+}
+
+QString frameStem(const QString &frameName)
+{
+    return frameName.chopped(qMin<qsizetype>(3, frameName.size()));
+}
+
+namespace {
+
+// Splits a path after its last separator and rebuilds it with the companion
+// name made from the bare frame name.
+QString companion(const QString &framePath, QString (*name)(const QString &))
+{
+    const qsizetype cut = framePath.lastIndexOf(QLatin1Char('/')) + 1;
+    return framePath.left(cut) + name(framePath.mid(cut));
+}
+
+} // namespace
+
+QString listThumbnailPath(const QString &framePath)
+{
+    return companion(framePath, [](const QString &name) { return QLatin1Char('s') + name; });
+}
+
+QString pickThumbnailPath(const QString &framePath)
+{
+    return companion(framePath, [](const QString &name) {
+        return QLatin1Char('s') + frameStem(name) + QLatin1String("bmp");
+    });
+}
+
+QString maskPath(const QString &framePath)
+{
+    return companion(framePath, [](const QString &name) {
+        return QLatin1Char('m') + frameStem(name) + QLatin1String("bmp");
+    });
+}
+
+} // namespace xq

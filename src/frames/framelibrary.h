@@ -1,0 +1,67 @@
+#pragma once
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The frame library on disk: one folder per category under "bkg" in the
+// program folder, frame pictures directly inside the category folders, and
+// beside every frame the companions made on first use (two thumbnails and a
+// black-and-white mask). Companions are caches: a missing one is rebuilt from
+// its frame, an existing one is never refreshed.
+namespace xq {
+
+inline constexpr int FrameMaskWidth = 640;
+inline constexpr int FrameMaskHeight = 480;
+inline constexpr int FrameThumbnailWidth = 84;
+inline constexpr int FrameThumbnailHeight = 64;
+
+// The frame root, program folder + "/bkg/".
+QString frameRoot();
+
+// The category folders directly inside `root`, in the order the file system
+// lists them. A missing root gives an empty list.
+QStringList frameCategories(const QString &root);
+
+// Tests 1 and 2 of the listing rule on a bare file name: the last three
+// characters are "JPG" or "BMP" and the first is not "M" or "S" (any case),
+// so companions and frames named like companions are never listed.
+bool isFrameName(const QString &name);
+
+// The frames of one category folder in file-system order: files that pass
+// isFrameName() and are not empty. Empty candidates are deleted on the way,
+// so a frame whose copy broke off at zero bytes disappears from the library.
+QStringList listFrames(const QString &folder);
+
+// The frame's name without its last three characters ("abc.jpg" -> "abc.").
+QString frameStem(const QString &frameName);
+
+// Companion names. Each takes a bare frame name or a full path and keeps the
+// folder part, so maskPath("/x/bkg/a/abc.jpg") is "/x/bkg/a/mabc.bmp".
+QString listThumbnailPath(const QString &framePath); // "s" + name
+QString pickThumbnailPath(const QString &framePath); // "s" + stem + "bmp"
+QString maskPath(const QString &framePath);          // "m" + stem + "bmp"
+
+// Reads a frame (or a thumbnail) the way the library stores it: names ending
+// in "BMP" (any case) may have a replaced bitmap signature and go through
+// LoadBitmapFile, every other name goes through LoadFramePicture, which also
+// reads scrambled pictures. Fails when nothing could be read.
+bool loadFrameFile(QImage &target, const QString &path, QString *error = nullptr);
+
+// Writes the 84 x 64 thumbnail of the frame at `framePath`, always in bitmap
+// format whatever the thumbnail's extension says.
+bool MakeFrameThumbnail(const QString &thumbnailPath, const QString &framePath,
+                        QString *error = nullptr);
+
+// Called before each column 0 ... 639 of a mask and once more with
+// FrameMaskWidth when every column is done, so a screen can draw a progress
+// line and let pending events run.
+using MaskProgress = std::function<void(int column)>;
+
+// Writes the 640 x 480 mask of a loaded frame picture as a 256-colour bitmap:
+// black where the stretched picture is white (255, 255, 255) or near-white
+// (255, 252, 255), the frame's window, and white everywhere else.
+bool MakeFrameMask(const QImage &picture, const QString &maskPath,
+                   const MaskProgress &progress = {}, QString *error = nullptr);
+
+} // namespace xq

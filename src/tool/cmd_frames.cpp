@@ -1,0 +1,118 @@
+#include "tool/commands.h"
+
+#include "frames/framelibrary.h"
+#include "frames/maskregion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace xq::tool {
+namespace {
+
+int mask(const QStringList &args);
+int thumb(const QStringList &args);
+int prepare(const QStringList &args);
+int region(const QStringList &args);
+
+const Command kMask{"mask", "mask FRAME OUT", mask};
+const Command kThumb{"thumb", "thumb FRAME OUT", thumb};
+const Command kPrepare{"prepare", "prepare BKG", prepare};
+const Command kRegion{"region", "region MASK", region};
+
+int mask(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(kMask);
+    QImage frame;
+    QString error;
+    if (!loadFrameFile(frame, args[0], &error) || !MakeFrameMask(frame, args[1], {}, &error))
+        return fail(error);
+    return 0;
+}
+
+int thumb(const QStringList &args)
+{
+    if (args.size() != 2)
+        return usage(kThumb);
+    QString error;
+    if (!MakeFrameThumbnail(args[1], args[0], &error))
+        return fail(error);
+    return 0;
+}
+
+// Makes the missing companions of one frame as the frame screens would on
+// first use; returns how many it made and keeps the first failure.
+int prepareFrame(const QString &frame, QString &error)
+{
+    int made = 0;
+    for (const QString &thumbnail : {listThumbnailPath(frame), pickThumbnailPath(frame)}) {
+        if (QFile::exists(thumbnail))
+            continue;
+        if (!MakeFrameThumbnail(thumbnail, frame, &error))
+            return made;
+        ++made;
+    }
+    const QString maskFile = maskPath(frame);
+    if (!QFile::exists(maskFile)) {
+        QImage picture;
+        if (!loadFrameFile(picture, frame, &error) || !MakeFrameMask(picture, maskFile, {}, &error))
+            return made;
+        ++made;
+    }
+    return made;
+}
+
+int prepare(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage(kPrepare);
+    const QDir root(args[0]);
+    if (!root.exists())
+        return fail(QStringLiteral("not a folder: ") + args[0]);
+
+    int made = 0, failed = 0;
+    for (const QString &category : frameCategories(root.path())) {
+        const QString folder = root.filePath(category) + QLatin1Char('/');
+        for (const QString &name : listFrames(folder)) {
+            QString error;
+            made += prepareFrame(folder + name, error);
+            if (!error.isEmpty()) {
+                ++failed;
+                fail(error);
+            }
+        }
+    }
+    QTextStream(stdout) << "made " << made << '\n';
+    if (failed)
+        return fail(QStringLiteral("%1 frames could not be prepared").arg(failed));
+    return 0;
+}
+
+int region(const QStringList &args)
+{
+    if (args.size() != 1)
+        return usage(kRegion);
+    QImage picture;
+    QString error;
+    if (!loadFrameFile(picture, args[0], &error))
+        return fail(error);
+    if (picture.format() != QImage::Format_Indexed8)
+        return fail(args[0] + QStringLiteral(": not a 256-colour picture"));
+    const QRegion cut = SetMaskRegion(picture, 0);
+    const QRect box = cut.boundingRect();
+    QTextStream(stdout) << "rects " << cut.rectCount() << '\n'
+                        << "bounds " << box.x() << ' ' << box.y() << ' ' << box.width() << ' ' << box.height()
+                        << '\n';
+    return 0;
+}
+
+} // namespace
+
+std::vector<Command> frameCommands()
+{
+    return {kMask, kThumb, kPrepare, kRegion};
+}
+
+} // namespace xq::tool

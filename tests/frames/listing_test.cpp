@@ -1,0 +1,102 @@
+#include "frames/framelibrary.h"
+#include "fixtures.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using xq::test::writeFixture;
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+TEST(FrameListing, KeepsOnlyNonEmptyFramesAndDeletesEmptyCandidates)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + QLatin1Char('/');
+    for (const char *name : {"abc.jpg", "X.Bmp", "abcjpg", "Moon.jpg", "star.BMP", "sabc.jpg",
+                             "mabc.bmp", "photo.jpeg", "note.txt"})
+        writeFixture(d + QLatin1String(name), "data");
+    for (const char *name : {"zero.jpg", "ZERO2.BMP", "mzero.jpg", "empty.txt"})
+        writeFixture(d + QLatin1String(name), {});
+    QDir(d).mkdir(QStringLiteral("folder.jpg"));
+    QDir(d).mkpath(QStringLiteral("folder.jpg/inner.jpg"));
+
+    EXPECT_EQ(sorted(xq::listFrames(d)), (QStringList{"X.Bmp", "abc.jpg", "abcjpg"}));
+
+    // Only empty files that would have been listed are removed.
+    EXPECT_FALSE(QFile::exists(d + "zero.jpg"));
+    EXPECT_FALSE(QFile::exists(d + "ZERO2.BMP"));
+    EXPECT_TRUE(QFile::exists(d + "mzero.jpg"));
+    EXPECT_TRUE(QFile::exists(d + "empty.txt"));
+}
+
+TEST(FrameListing, MissingFolderGivesEmptyLists)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(xq::listFrames(dir.filePath("nothing")).isEmpty());
+    EXPECT_TRUE(xq::frameCategories(dir.filePath("nothing")).isEmpty());
+}
+
+TEST(FrameListing, CategoriesAreTheFoldersDirectlyInTheRoot)
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    root.mkpath(QStringLiteral("可爱卡通/inner"));
+    root.mkdir(QStringLiteral("自然风景"));
+    writeFixture(dir.filePath("loose.jpg"), "data");
+    EXPECT_EQ(sorted(xq::frameCategories(dir.path())), (QStringList{"可爱卡通", "自然风景"}));
+}
+
+TEST(FrameListing, RootIsBkgInTheProgramFolder)
+{
+    xq::test::TempProgramFolder folder;
+    EXPECT_EQ(QDir::cleanPath(xq::frameRoot()), folder.file("bkg"));
+    EXPECT_TRUE(xq::frameRoot().endsWith(QLatin1Char('/')));
+}
+
+struct NameCase {
+    const char *frame, *stem, *listThumbnail, *pickThumbnail, *mask;
+};
+
+class FrameNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(FrameNames, CompanionsFollowTheStem)
+{
+    const NameCase &c = GetParam();
+    const QString frame = QString::fromUtf8(c.frame);
+    EXPECT_EQ(xq::frameStem(frame.mid(frame.lastIndexOf('/') + 1)), QString::fromUtf8(c.stem));
+    EXPECT_EQ(xq::listThumbnailPath(frame), QString::fromUtf8(c.listThumbnail));
+    EXPECT_EQ(xq::pickThumbnailPath(frame), QString::fromUtf8(c.pickThumbnail));
+    EXPECT_EQ(xq::maskPath(frame), QString::fromUtf8(c.mask));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FrameNames,
+    ::testing::Values(NameCase{"abc.jpg", "abc.", "sabc.jpg", "sabc.bmp", "mabc.bmp"},
+                      NameCase{"abc.bmp", "abc.", "sabc.bmp", "sabc.bmp", "mabc.bmp"},
+                      NameCase{"abcjpg", "abc", "sabcjpg", "sabcbmp", "mabcbmp"},
+                      NameCase{"Big.JPG", "Big.", "sBig.JPG", "sBig.bmp", "mBig.bmp"},
+                      NameCase{"/p/bkg/浪漫爱心/h1.jpg", "h1.", "/p/bkg/浪漫爱心/sh1.jpg",
+                               "/p/bkg/浪漫爱心/sh1.bmp", "/p/bkg/浪漫爱心/mh1.bmp"}));
+
+TEST(FrameNamesRule, FirstLetterAndEndingDecide)
+{
+    EXPECT_TRUE(xq::isFrameName("a.jpg"));
+    EXPECT_TRUE(xq::isFrameName("jpg"));
+    EXPECT_FALSE(xq::isFrameName("pg"));
+    EXPECT_FALSE(xq::isFrameName(""));
+    EXPECT_FALSE(xq::isFrameName("Moon.jpg"));
+    EXPECT_FALSE(xq::isFrameName("sun.bmp"));
+    EXPECT_FALSE(xq::isFrameName("photo.jpeg"));
+    EXPECT_FALSE(xq::isFrameName("a.png"));
+}
+
+} // namespace
