@@ -173,16 +173,22 @@ void resampleBilinear(ClsDIB &destination, const ClsDIB &source, const Kernels &
     std::vector<float> sums[2] = {std::vector<float>(std::size_t(n + kSlack)),
                                   std::vector<float>(std::size_t(n + kSlack))};
     int held[2] = {-1, -1};
+    const bool fromBytes = k.bilinearBytes && !windowsFit(at.data(), n);
     auto horizontal = [&](int r) -> const float * {
         std::vector<float> &slot = sums[r & 1];
-        if (held[r & 1] != r) {
-            // (Structured bindings are not captured: older compilers refuse it.)
+        if (held[r & 1] == r)
+            return slot.data();
+        // (Structured bindings are not captured: older compilers refuse it.)
+        if (fromBytes) {
+            k.bilinearBytes(source.memoryRow(r), plan.sw, plan.at.data(), wa.data(), wb.data(), slot.data(),
+                            plan.n);
+        } else {
             const int values = 3 * plan.sw;
             k.toFloat(source.memoryRow(r), row.data(), values);
             std::copy_n(row.begin() + values - 3, 3, row.begin() + values);
             k.bilinearRow(row.data(), plan.at.data(), wa.data(), wb.data(), slot.data(), plan.n);
-            held[r & 1] = r;
         }
+        held[r & 1] = r;
         return slot.data();
     };
     for (int i = 0; i < dh; ++i) {

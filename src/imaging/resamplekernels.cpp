@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -29,6 +30,26 @@ float cubicKernel(float t)
     if (t <= 1.0f)
         return 1.0f - 2.0f * t2 + t3;
     return 4.0f - 8.0f * t + 5.0f * t2 - t3;
+}
+
+// Runs of eight values are read from a window of eight floats that starts
+// at the first channel of the run's first pixel (e % 3 is a value's channel),
+// and picked out of it with an in-register permutation instead of a gather.
+static int windowStart(const int *at, int e)
+{
+    return at[e] - e % 3;
+}
+
+// Whether every run fits its window. A pixel's channels lie at rising
+// offsets and pixels never step back, so the largest offset of a run is
+// among its last three values. Enlarged rows fit (source columns advance no
+// faster than destination columns) unless the scale is close to 1.
+bool windowsFit(const int *at, int n)
+{
+    for (int e = 0; e + 8 <= n; e += 8)
+        if (std::max({at[e + 5], at[e + 6], at[e + 7]}) - windowStart(at, e) > 7)
+            return false;
+    return true;
 }
 
 namespace {
@@ -70,7 +91,7 @@ void cubicRowScalar(const float *c, const int *at, const float *const w[4], uint
 }
 
 constexpr Kernels scalarKernels = {toFloatScalar, bilinearRowScalar, bilinearBlendScalar,
-                                   cubicColumnsScalar, cubicRowScalar};
+                                   cubicColumnsScalar, cubicRowScalar, nullptr};
 
 #ifdef XQ_X86
 
@@ -157,7 +178,7 @@ __attribute__((target("sse2"))) void bilinearRowSse2(const float *row, const int
 
 // The cubic row pass writes bytes, which leave no room for a spare lane.
 constexpr Kernels sse2Kernels = {toFloatSse2, bilinearRowSse2, bilinearBlendSse2, cubicColumnsSse2,
-                                 cubicRowScalar};
+                                 cubicRowScalar, nullptr};
 
 // ---- AVX2: eight lanes, gathers for the column look-ups -------------------
 
@@ -187,26 +208,6 @@ __attribute__((target("avx2"))) void store8Avx2(uint8_t *out, __m256 v)
     const __m256i i = _mm256_cvtps_epi32(v);
     const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(words, words));
-}
-
-// Runs of eight values are read from a window of eight floats that starts
-// at the first channel of the run's first pixel (e % 3 is a value's channel),
-// and picked out of it with an in-register permutation instead of a gather.
-int windowStart(const int *at, int e)
-{
-    return at[e] - e % 3;
-}
-
-// Whether every run fits its window. A pixel's channels lie at rising
-// offsets and pixels never step back, so the largest offset of a run is
-// among its last three values. Enlarged rows fit (source columns advance no
-// faster than destination columns) unless the scale is close to 1.
-bool windowsFit(const int *at, int n)
-{
-    for (int e = 0; e + 8 <= n; e += 8)
-        if (std::max({at[e + 5], at[e + 6], at[e + 7]}) - windowStart(at, e) > 7)
-            return false;
-    return true;
 }
 
 __attribute__((target("avx2"))) __m256i windowOffsets(const int *at, int e)
@@ -313,8 +314,34 @@ __attribute__((target("avx2"))) void cubicRowAvx2(const float *c, const int *at,
     cubicRowScalar(c, at + e, rest, out + e, n - e);
 }
 
+// The row pass straight from the source bytes, one pixel a step, for rows
+// that are shrunk: every source pixel is then read about once, so turning
+// the row into floats first would only add a pass over it.
+__attribute__((target("avx2"))) __m128 pixelAvx2(const uint8_t *p)
+{
+    int32_t four;
+    std::memcpy(&four, p, 4);
+    return _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
+}
+
+__attribute__((target("avx2"))) void bilinearBytesAvx2(const uint8_t *src, int sw, const int *at, const float *wa,
+                                                      const float *wb, float *h, int n)
+{
+    int e = 0;
+    // Four bytes are read from x0 + 1: stop while that stays inside the row.
+    for (; e < n && at[e] + 7 <= 3 * sw; e += 3) {
+        const uint8_t *p = src + at[e];
+        _mm_storeu_ps(h + e, _mm_add_ps(_mm_mul_ps(pixelAvx2(p), _mm_set1_ps(wa[e])),
+                                        _mm_mul_ps(pixelAvx2(p + 3), _mm_set1_ps(wb[e]))));
+    }
+    for (; e < n; ++e) {
+        const int x1 = at[e] + 3 < 3 * sw ? at[e] + 3 : at[e];
+        h[e] = float(src[at[e]]) * wa[e] + float(src[x1]) * wb[e];
+    }
+}
+
 constexpr Kernels avx2Kernels = {toFloatAvx2, bilinearRowAvx2, bilinearBlendAvx2, cubicColumnsAvx2,
-                                 cubicRowAvx2};
+                                 cubicRowAvx2, bilinearBytesAvx2};
 
 #endif
 

@@ -50,7 +50,18 @@ struct Kernels {
     void (*cubicColumns)(const uint8_t *const rows[4], const float w[4], float *c, int n);
     // out[e] = byte(((w0[e] * c[at[e]] + w1[e] * c[at[e] + 3]) + w2[e] * c[at[e] + 6]) + w3[e] * c[at[e] + 9])
     void (*cubicRow)(const float *c, const int *at, const float *const w[4], uint8_t *out, int n);
+    // bilinearRow straight from a source row of sw pixels (the last column
+    // repeating), for shrunk rows where each source value is read about once;
+    // null where making the float row first is as fast.
+    void (*bilinearBytes)(const uint8_t *src, int sw, const int *at, const float *wa, const float *wb,
+                          float *h, int n);
 };
+const Kernels &kernelsFor(SimdLevel level);
+
+// Whether each run of eight values of a row pass draws on eight consecutive
+// source floats (so a vector loop can load them at once): true for
+// enlarged rows unless the scale is close to 1.
+bool windowsFit(const int *at, int n);
 const Kernels &kernelsFor(SimdLevel level);
 
 } // namespace xq::detail

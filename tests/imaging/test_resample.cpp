@@ -195,7 +195,7 @@ TEST(ResizeDIB, EveryVectorPathGivesTheReferenceBytes)
         levels.push_back(detail::SimdLevel::Avx2);
     const QSize sizes[][2] = {{{640, 480}, {1280, 960}}, {{1280, 960}, {630, 473}}, {{33, 17}, {70, 41}},
                               {{70, 41}, {9, 5}},        {{1, 1}, {13, 3}},         {{3, 2}, {2, 2}},
-                              {{17, 1}, {45, 2}},        {{2, 19}, {37, 7}}};
+                              {{17, 1}, {45, 2}},        {{2, 19}, {37, 7}},        {{100, 7}, {120, 9}}};
     quint32 seed = 10;
     for (const auto &size : sizes) {
         const ClsDIB source = randomSurface(size[0].width(), size[0].height(), seed++);
