@@ -194,10 +194,10 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     chkForce->setEnabled(false);
     chkForce->setGeometry(690, 620, 100, 21); // below the visible area
 
-    connect(cmdBegin, &LQCommand::Click, this, &frmXqpai::cmdBegin_Click);
+    connect(cmdBegin, &LQCommand::Click, this, [this] { handOver(ScreenId::TemplateSelect); });
     connect(cmdPrint, &LQCommand::Click, this, &frmXqpai::cmdPrint_Click);
-    connect(cmdMBDesign, &LQCommand::Click, this, [] { showScreen(ScreenId::TemplateDesigner); });
-    connect(cmdMBManage, &LQCommand::Click, this, [] { showScreen(ScreenId::TemplateManager); });
+    connect(cmdMBDesign, &LQCommand::Click, this, [this] { handOver(ScreenId::TemplateDesigner); });
+    connect(cmdMBManage, &LQCommand::Click, this, [this] { handOver(ScreenId::TemplateManager); });
     connect(cmdAbout, &LQCommand::Click, this, &frmXqpai::cmdAbout_Click);
     connect(cmdShot, &LQCommand::Click, this, &frmXqpai::cmdShot_Click);
     connect(cmdSwitch, &LQCommand::Click, this, &frmXqpai::cmdSwitch_Click);
@@ -355,17 +355,16 @@ bool frmXqpai::previewKey(QKeyEvent *event)
     return false;
 }
 
-void frmXqpai::cmdBegin_Click()
+void frmXqpai::handOver(ScreenId next)
 {
-    if (showScreen(ScreenId::TemplateSelect))
+    if (showScreen(next))
         hide();
 }
 
 void frmXqpai::cmdPrint_Click()
 {
     appState().BrowseOnly = true;
-    if (showScreen(ScreenId::Print))
-        hide();
+    handOver(ScreenId::Print);
 }
 
 void frmXqpai::cmdAbout_Click()

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/screens.h"
+
 #include <QWidget>
 #include <array>
 
@@ -73,7 +75,8 @@ protected:
 
 private:
     void load();
-    void cmdBegin_Click();
+    // Shows the next screen and hides this one (stays when there is none).
+    void handOver(ScreenId next);
     void cmdPrint_Click();
     void cmdAbout_Click();
     void cmdShot_Click();

@@ -15,8 +15,9 @@ QString frameRoot()
 
 QStringList frameCategories(const QString &root)
 {
-    // Unsorted keeps the file system's own order, which the category buttons show.
-    return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+    // Unsorted keeps the file system's own order, which the category buttons
+    // show. Hidden folders (such as a desktop's thumbnail cache) are no category.
+    return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
 bool isFrameName(const QString &name)
@@ -32,8 +33,7 @@ QStringList listFrames(const QString &folder)
 {
     QStringList frames;
     const QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
         if (!isFrameName(entry.fileName()))
             continue;

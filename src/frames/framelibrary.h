@@ -20,7 +20,7 @@ inline constexpr int FrameThumbnailHeight = 64;
 QString frameRoot();
 
 // The category folders directly inside `root`, in the order the file system
-// lists them. A missing root gives an empty list.
+// lists them; hidden folders are left out. A missing root gives an empty list.
 QStringList frameCategories(const QString &root);
 
 // Tests 1 and 2 of the listing rule on a bare file name: the last three
@@ -29,7 +29,7 @@ QStringList frameCategories(const QString &root);
 bool isFrameName(const QString &name);
 
 // The frames of one category folder in file-system order: files that pass
-// isFrameName() and are not empty. Empty candidates are deleted on the way,
+// isFrameName(), are not hidden and are not empty. Empty candidates are deleted on the way,
 // so a frame whose copy broke off at zero bytes disappears from the library.
 QStringList listFrames(const QString &folder);
 

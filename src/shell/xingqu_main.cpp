@@ -1,9 +1,11 @@
 #include "compose/frmxqpai.h"
 #include "platform/fonts.h"
 #include "shell/appstate.h"
+#include "shell/frmabout.h"
 #include "shell/frmsplash.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
+#include "templates/templatescreens.h"
 
 #include <QApplication>
 
@@ -13,11 +15,13 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(xq::programTitle());
     const auto instance = xq::acquireSingleInstance();
     if (!instance)
         return 0;
     xq::installFontSubstitutes();
     xq::prepareSharedState();
+    xq::registerTemplateScreens();
 
     auto *splash = new xq::frmSplash;
     splash->show();

@@ -22,7 +22,7 @@ TEST(FrameListing, KeepsOnlyNonEmptyFramesAndDeletesEmptyCandidates)
     QTemporaryDir dir;
     const QString d = dir.path() + QLatin1Char('/');
     for (const char *name : {"abc.jpg", "X.Bmp", "abcjpg", "Moon.jpg", "star.BMP", "sabc.jpg",
-                             "mabc.bmp", "photo.jpeg", "note.txt"})
+                             "mabc.bmp", "photo.jpeg", "note.txt", ".hidden.jpg"})
         writeFixture(d + QLatin1String(name), "data");
     for (const char *name : {"zero.jpg", "ZERO2.BMP", "mzero.jpg", "empty.txt"})
         writeFixture(d + QLatin1String(name), {});
@@ -51,6 +51,7 @@ TEST(FrameListing, CategoriesAreTheFoldersDirectlyInTheRoot)
     QDir root(dir.path());
     root.mkpath(QStringLiteral("可爱卡通/inner"));
     root.mkdir(QStringLiteral("自然风景"));
+    root.mkdir(QStringLiteral(".cache"));
     writeFixture(dir.filePath("loose.jpg"), "data");
     EXPECT_EQ(sorted(xq::frameCategories(dir.path())), (QStringList{"可爱卡通", "自然风景"}));
 }

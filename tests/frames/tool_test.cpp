@@ -75,6 +75,12 @@ TEST_F(FrameTool, PrepareMakesEachMissingCompanionOnce)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.toStdString(), "made 0\n");
 
+    // Companions are caches: a deleted one is made again, and only that one.
+    QFile::remove(path("bkg/甲/mb.bmp"));
+    run = xqtool({"prepare", path("bkg")}, home.path());
+    EXPECT_EQ(run.out.toStdString(), "made 1\n");
+    EXPECT_TRUE(QFile::exists(path("bkg/甲/mb.bmp")));
+
     // The region of a mask is printed as the library cuts it; the bitmap
     // frame keeps its exact window: all but it, in four bands of rectangles.
     for (const char *mask : {"bkg/甲/ma.bmp", "bkg/甲/mb.bmp", "bkg/乙/mc.bmp"}) {

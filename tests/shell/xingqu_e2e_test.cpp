@@ -36,4 +36,44 @@ TEST(XingquOnX, StartsOnceShowsTheMainScreenAndExits)
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
 }
 
+// From the idle main screen into the template selection, page through the
+// shipped templates and confirm one: the main screen comes back ready to shoot.
+TEST(XingquOnX, ChoosesATemplateFromTheMainScreen)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no X display";
+    RunningStudio studio;
+    QProcess *studioProcess = studio.start();
+    ASSERT_TRUE(studioProcess->waitForStarted());
+    ASSERT_TRUE(studio.waitForMainScreen());
+    const QPoint origin = studio.mainScreenOrigin();
+    const QRect canvas(origin + QPoint(28, 26), QSize(640, 480));
+    auto canvasPicture = [&] { return studio.grabScreen().copy(canvas); };
+    // Waits until the canvas shows something other than `before`.
+    auto waitForChange = [&](const QImage &before) {
+        return QTest::qWaitFor([&] { return canvasPicture() != before; }, 10000);
+    };
+
+    const QImage idle = canvasPicture();
+    studio.click(origin + QPoint(690 + 50, 353 + 16)); // cmdBegin
+    ASSERT_TRUE(waitForChange(idle)) << "template selection never appeared";
+    QTest::qWait(300);
+
+    QImage page = canvasPicture();
+    for (int i = 0; i < 2; ++i) {
+        studio.click(origin + QPoint(690 + 50, 391 + 16)); // cmdNext
+        ASSERT_TRUE(waitForChange(page)) << "page " << i + 2 << " looks like the one before";
+        QTest::qWait(300);
+        page = canvasPicture();
+    }
+
+    studio.click(origin + QPoint(690 + 50, 431 + 16)); // cmdOK
+    ASSERT_TRUE(waitForChange(page));
+    // Shooting layout: the overlay box covers the preview area, and the
+    // give-up button stands where the exit button was.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return studio.grabScreen().pixelColor(canvas.center()) == QColor(255, 255, 192); }, 10000));
+    EXPECT_EQ(studioProcess->state(), QProcess::Running);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "testsupport.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -13,7 +14,28 @@ bool haveDisplay()
     return !qEnvironmentVariable("DISPLAY").isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-RunningStudio::RunningStudio() = default;
+namespace {
+
+// Copies the shipped data of the built program folder (templates, frames,
+// sounds), so the studio under test has what a fresh install has.
+void copyData(const QDir &from, const QDir &to)
+{
+    for (const QFileInfo &entry : from.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (entry.isDir()) {
+            to.mkpath(entry.fileName());
+            copyData(QDir(entry.filePath()), QDir(to.filePath(entry.fileName())));
+        } else if (!entry.isExecutable()) {
+            QFile::copy(entry.filePath(), to.filePath(entry.fileName()));
+        }
+    }
+}
+
+} // namespace
+
+RunningStudio::RunningStudio()
+{
+    copyData(QDir(builtAppFolder()), QDir(home_.path()));
+}
 
 RunningStudio::~RunningStudio()
 {
