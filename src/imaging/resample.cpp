@@ -173,28 +173,29 @@ void resampleBilinear(ClsDIB &destination, const ClsDIB &source, const Kernels &
     std::vector<float> sums[2] = {std::vector<float>(std::size_t(n + kSlack)),
                                   std::vector<float>(std::size_t(n + kSlack))};
     int held[2] = {-1, -1};
-    const bool fromBytes = k.bilinearBytes && !windowsFit(at.data(), n);
     auto horizontal = [&](int r) -> const float * {
         std::vector<float> &slot = sums[r & 1];
-        if (held[r & 1] == r)
-            return slot.data();
-        // (Structured bindings are not captured: older compilers refuse it.)
-        if (fromBytes) {
-            k.bilinearBytes(source.memoryRow(r), plan.sw, plan.at.data(), wa.data(), wb.data(), slot.data(),
-                            plan.n);
-        } else {
+        if (held[r & 1] != r) {
+            // (Structured bindings are not captured: older compilers refuse it.)
             const int values = 3 * plan.sw;
             k.toFloat(source.memoryRow(r), row.data(), values);
             std::copy_n(row.begin() + values - 3, 3, row.begin() + values);
             k.bilinearRow(row.data(), plan.at.data(), wa.data(), wb.data(), slot.data(), plan.n);
+            held[r & 1] = r;
         }
-        held[r & 1] = r;
         return slot.data();
     };
+    const bool fromBytes = k.bilinearBytes && !windowsFit(at.data(), n);
     for (int i = 0; i < dh; ++i) {
         const int r0 = ys.index[i];
         const int r1 = r0 + 1 < sh ? r0 + 1 : r0;
         const float fy = ys.fraction[i];
+        if (fromBytes && r1 != r0 && held[r0 & 1] != r0 && held[r1 & 1] != r1) {
+            k.bilinearBytes(source.memoryRow(r0), source.memoryRow(r1), sw, at.data(), wa.data(), wb.data(),
+                            sums[r0 & 1].data(), sums[r1 & 1].data(), n);
+            held[r0 & 1] = r0;
+            held[r1 & 1] = r1;
+        }
         const float *h0 = horizontal(r0);
         const float *h1 = horizontal(r1);
         k.bilinearBlend(h1, h0, fy, 1.0f - fy, destination.memoryRow(i), n);

@@ -325,19 +325,24 @@ __attribute__((target("avx2"))) __m128 pixelAvx2(const uint8_t *p)
     return _mm_cvtepi32_ps(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)));
 }
 
-__attribute__((target("avx2"))) void bilinearBytesAvx2(const uint8_t *src, int sw, const int *at, const float *wa,
-                                                      const float *wb, float *h, int n)
+__attribute__((target("avx2"))) void bilinearBytesAvx2(const uint8_t *src0, const uint8_t *src1, int sw,
+                                                      const int *at, const float *wa, const float *wb,
+                                                      float *h0, float *h1, int n)
 {
     int e = 0;
     // Four bytes are read from x0 + 1: stop while that stays inside the row.
     for (; e < n && at[e] + 7 <= 3 * sw; e += 3) {
-        const uint8_t *p = src + at[e];
-        _mm_storeu_ps(h + e, _mm_add_ps(_mm_mul_ps(pixelAvx2(p), _mm_set1_ps(wa[e])),
-                                        _mm_mul_ps(pixelAvx2(p + 3), _mm_set1_ps(wb[e]))));
+        const __m128 a = _mm_set1_ps(wa[e]);
+        const __m128 b = _mm_set1_ps(wb[e]);
+        const uint8_t *p0 = src0 + at[e];
+        const uint8_t *p1 = src1 + at[e];
+        _mm_storeu_ps(h0 + e, _mm_add_ps(_mm_mul_ps(pixelAvx2(p0), a), _mm_mul_ps(pixelAvx2(p0 + 3), b)));
+        _mm_storeu_ps(h1 + e, _mm_add_ps(_mm_mul_ps(pixelAvx2(p1), a), _mm_mul_ps(pixelAvx2(p1 + 3), b)));
     }
     for (; e < n; ++e) {
         const int x1 = at[e] + 3 < 3 * sw ? at[e] + 3 : at[e];
-        h[e] = float(src[at[e]]) * wa[e] + float(src[x1]) * wb[e];
+        h0[e] = float(src0[at[e]]) * wa[e] + float(src0[x1]) * wb[e];
+        h1[e] = float(src1[at[e]]) * wa[e] + float(src1[x1]) * wb[e];
     }
 }
 

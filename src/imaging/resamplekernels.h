@@ -50,11 +50,12 @@ struct Kernels {
     void (*cubicColumns)(const uint8_t *const rows[4], const float w[4], float *c, int n);
     // out[e] = byte(((w0[e] * c[at[e]] + w1[e] * c[at[e] + 3]) + w2[e] * c[at[e] + 6]) + w3[e] * c[at[e] + 9])
     void (*cubicRow)(const float *c, const int *at, const float *const w[4], uint8_t *out, int n);
-    // bilinearRow straight from a source row of sw pixels (the last column
-    // repeating), for shrunk rows where each source value is read about once;
-    // null where making the float row first is as fast.
-    void (*bilinearBytes)(const uint8_t *src, int sw, const int *at, const float *wa, const float *wb,
-                          float *h, int n);
+    // bilinearRow of two source rows of sw pixels (the last column
+    // repeating), straight from their bytes: for shrunk rows, where each
+    // source value is read about once. Null where making float rows first is
+    // as fast.
+    void (*bilinearBytes)(const uint8_t *src0, const uint8_t *src1, int sw, const int *at, const float *wa,
+                          const float *wb, float *h0, float *h1, int n);
 };
 const Kernels &kernelsFor(SimdLevel level);
 
@@ -62,6 +63,5 @@ const Kernels &kernelsFor(SimdLevel level);
 // source floats (so a vector loop can load them at once): true for
 // enlarged rows unless the scale is close to 1.
 bool windowsFit(const int *at, int n);
-const Kernels &kernelsFor(SimdLevel level);
 
 } // namespace xq::detail
