@@ -34,17 +34,20 @@ QImage typicalFrame()
     return frame;
 }
 
+// Argument 0 writes the mask to the ordinary temporary folder (the atomic save
+// syncs it to disk); argument 1 to a memory file system, which leaves the
+// making of the mask itself.
 void MakeFrameMask(benchmark::State &state)
 {
     const QImage frame = typicalFrame();
-    QTemporaryDir dir;
+    QTemporaryDir dir(state.range(0) ? QStringLiteral("/dev/shm/xq-bench-XXXXXX") : QString());
     const QString mask = dir.filePath(QStringLiteral("mframe.bmp"));
     int columns = 0;
     for (auto _ : state)
         xq::MakeFrameMask(frame, mask, [&](int) { ++columns; });
     benchmark::DoNotOptimize(columns);
 }
-BENCHMARK(MakeFrameMask)->Unit(benchmark::kMillisecond);
+BENCHMARK(MakeFrameMask)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void SetMaskRegion(benchmark::State &state)
 {
