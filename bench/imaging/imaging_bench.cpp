@@ -6,6 +6,7 @@
 #include "imaging/picturefiles.h"
 #include "imaging/resample.h"
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -79,4 +80,15 @@ BENCHMARK(BM_Save256ColorBitmap)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The loaders keep a scratch file in the program folder.
+    QTemporaryDir home;
+    qputenv("XQPAI_HOME", home.path().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

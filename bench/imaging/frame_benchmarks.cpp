@@ -2,7 +2,6 @@
 #include "frames/maskregion.h"
 #include "imaging/picturefiles.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTemporaryDir>
@@ -66,16 +65,3 @@ void SetMaskRegion(benchmark::State &state)
 BENCHMARK(SetMaskRegion)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // The loaders keep a scratch file in the program folder.
-    QTemporaryDir home;
-    qputenv("XQPAI_HOME", home.path().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
