@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QUrl>
@@ -54,6 +55,25 @@ QLabel *counterLabel(QWidget *parent, const QRect &geometry, Qt::Alignment align
     return l;
 }
 
+// The idle picture, stretched inside a single border. It keeps its colours
+// while the screen is disabled during start-up.
+class IdlePicture : public QWidget {
+public:
+    IdlePicture(const QPixmap &picture, QWidget *parent) : QWidget(parent), picture_(picture) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.drawPixmap(rect().adjusted(1, 1, -1, -1), picture_);
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QPixmap picture_;
+};
+
 } // namespace
 
 QString newestPhotoSetEntry(const QString &photoFolder)
@@ -77,12 +97,9 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
 
     const QRect preview(28, 26, 640, 480);
     // Back to front: the idle picture, the capture box, the photo area, the overlay.
-    PicMovie = new QLabel(this);
+    PicMovie = new IdlePicture(QPixmap(QStringLiteral(":/compose/idle")), this);
     PicMovie->setObjectName(QStringLiteral("PicMovie"));
     PicMovie->setGeometry(preview);
-    PicMovie->setFrameShape(QFrame::Box);
-    PicMovie->setScaledContents(true);
-    PicMovie->setPixmap(QPixmap(QStringLiteral(":/compose/idle")));
 
     picCap = new QWidget(this);
     picCap->setObjectName(QStringLiteral("picCap"));

@@ -37,7 +37,7 @@ public:
     QLabel *picMask;
     QWidget *picPhoto;
     QWidget *picCap;
-    QLabel *PicMovie;
+    QWidget *PicMovie;
     std::array<QLineEdit *, 3> txtAD;
 
     // Right-hand column.

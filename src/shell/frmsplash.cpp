@@ -61,6 +61,8 @@ frmSplash::frmSplash(QWidget *parent)
 void frmSplash::startHandOver(QWidget *mainScreen)
 {
     main_ = mainScreen;
+    // Above the main screen even where no window manager keeps it on top.
+    raise();
     activateWindow();
     setFocus();
     Timer1.start();

@@ -31,6 +31,7 @@ int main(int argc, char **argv)
     xq::frmXqpai main;
     xq::setMainScreen(&main);
     main.show();
+    main.activateWindow(); // its activation lays out the idle screen
     main.setEnabled(false);
     QApplication::processEvents();
 
