@@ -7,18 +7,26 @@ using namespace xq::test;
 
 namespace {
 
-// Starts the real studio under X: the main screen comes up after the splash,
-// a second start ends at once and leaves the first running, and the exit
-// button ends the program.
-TEST(XingquOnX, StartsOnceShowsTheMainScreenAndExits)
-{
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
-    RunningStudio studio;
-    QProcess *first = studio.start();
-    ASSERT_TRUE(first->waitForStarted());
-    ASSERT_TRUE(studio.waitForMainScreen()) << "main screen never appeared";
+// Every case starts the real studio under X and waits for its main screen.
+class XingquOnX : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!haveDisplay())
+            GTEST_SKIP() << "no X display";
+        first = studio.start();
+        ASSERT_TRUE(first->waitForStarted());
+        ASSERT_TRUE(studio.waitForMainScreen()) << "main screen never appeared";
+    }
 
+    RunningStudio studio;
+    QProcess *first = nullptr;
+};
+
+// The main screen comes up after the splash, a second start ends at once and
+// leaves the first running, and the exit button ends the program.
+TEST_F(XingquOnX, StartsOnceShowsTheMainScreenAndExits)
+{
     // The right-hand column behind the buttons shows the skin, and the idle
     // layout shows the exit button rather than the give-up button.
     const QImage shot = studio.grabScreen();
@@ -38,15 +46,8 @@ TEST(XingquOnX, StartsOnceShowsTheMainScreenAndExits)
 
 // From the idle main screen into the template selection, page through the
 // shipped templates and confirm one: the main screen comes back ready to shoot.
-TEST(XingquOnX, ChoosesATemplateFromTheMainScreen)
-{
-    if (!haveDisplay())
-        GTEST_SKIP() << "no X display";
-    RunningStudio studio;
-    QProcess *studioProcess = studio.start();
-    ASSERT_TRUE(studioProcess->waitForStarted());
-    ASSERT_TRUE(studio.waitForMainScreen());
-    const QPoint origin = studio.mainScreenOrigin();
+TEST_F(XingquOnX, ChoosesATemplateFromTheMainScreen)
+{    const QPoint origin = studio.mainScreenOrigin();
     const QRect canvas(origin + QPoint(28, 26), QSize(640, 480));
     auto canvasPicture = [&] { return studio.grabScreen().copy(canvas); };
     // Waits until the canvas shows something other than `before`.
@@ -73,7 +74,7 @@ TEST(XingquOnX, ChoosesATemplateFromTheMainScreen)
     // give-up button stands where the exit button was.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return studio.grabScreen().pixelColor(canvas.center()) == QColor(255, 255, 192); }, 10000));
-    EXPECT_EQ(studioProcess->state(), QProcess::Running);
+    EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 } // namespace
