@@ -12,12 +12,12 @@
 #include "shell/frmabout.h"
 #include "shell/keypreview.h"
 #include "shell/screens.h"
+#include "shell/screenwidgets.h"
 #include "shell/skins.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QUrl>
 
 namespace xq {
 namespace {
@@ -36,14 +35,6 @@ const QColor kDesignGreen(0, 255, 0);
 const QColor kManagePink(255, 128, 255);
 const QColor kBeginBlue(0, 0, 255);
 const QColor kPrintOrange(255, 128, 0);
-
-void setTextColor(QWidget *w, const QColor &color)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Text, color);
-    w->setPalette(p);
-}
 
 QLabel *counterLabel(QWidget *parent, const QRect &geometry, Qt::Alignment align)
 {
@@ -156,16 +147,9 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     chkDelay->setToolTip(QStringLiteral("延时自动拍摄"));
     chkDelay->setStyleSheet(QStringLiteral("QCheckBox { color: rgb(255,255,0); background: rgb(44,125,230); }"));
 
-    const QFont buttonFont = uiFont(QStringLiteral("宋体"), 14.25);
-    auto button = [&](const char *name, const QRect &r, const QString &caption, const QString &tip,
-                      const QColor &color) {
-        auto *b = new LQCommand(this, caption);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(r);
-        b->setCaptionFont(buttonFont);
-        b->setForeColor(color);
-        b->setToolTipText(tip);
-        return b;
+    auto button = [this](const char *name, const QRect &r, const QString &caption, const QString &tip,
+                          const QColor &color) {
+        return makeButton(this, QLatin1String(name), r, caption, color, tip);
     };
     cmdAbout = button("cmdAbout", {689, 193, 100, 33}, QStringLiteral("关于大头贴"), QString(), kYellow);
     cmdSwitch = button("cmdSwitch", {690, 233, 100, 32}, QStringLiteral("合成切换"),
@@ -191,14 +175,8 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     picADbox->setObjectName(QStringLiteral("picADbox"));
     picADbox->setGeometry(24, 532, 468, 60);
 
-    lblLogo = new QLabel(QStringLiteral("星趣影像"), this);
-    lblLogo->setObjectName(QStringLiteral("lblLogo"));
-    lblLogo->setGeometry(495, 535, 297, 57);
-    lblLogo->setFont(uiFont(QStringLiteral("宋体"), 36, true));
-    setTextColor(lblLogo, kDesignGreen);
-    lblLogo->setCursor(Qt::PointingHandCursor);
+    lblLogo = makeLogo(this);
     lblLogo->setToolTip(QStringLiteral("检查是否有更新"));
-    lblLogo->installEventFilter(this);
 
     chkPhoto = new QCheckBox(QStringLiteral("相片合成"), this);
     chkPhoto->setObjectName(QStringLiteral("chkPhoto"));
@@ -345,9 +323,6 @@ bool frmXqpai::eventFilter(QObject *watched, QEvent *event)
             picCap->resize(state.CapWidth, state.CapHeight);
         if (resize->oldSize().isValid())
             picMask->resize(picCap->size());
-    } else if (watched == lblLogo && event->type() == QEvent::MouseButtonRelease) {
-        QDesktopServices::openUrl(QUrl(homePageAddress()));
-        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include "controls/lqcommand.h"
 #include "platform/fonts.h"
 #include "shell/keypreview.h"
+#include "shell/screenwidgets.h"
 #include "shell/skins.h"
 
 #include <QKeyEvent>
@@ -112,11 +113,7 @@ frmAbout::frmAbout(QWidget *owner)
         link->setOpenExternalLinks(true);
     }
 
-    cmdOK = new LQCommand(this, QStringLiteral("确  定"));
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(117, 285, 100, 33);
-    cmdOK->setCaptionFont(uiFont(QStringLiteral("宋体"), 14.25));
-    cmdOK->setForeColor(QColor(0, 0, 255));
+    cmdOK = makeButton(this, QStringLiteral("cmdOK"), {117, 285, 100, 33}, QStringLiteral("确  定"), QColor(0, 0, 255));
     connect(cmdOK, &LQCommand::Click, this, &frmAbout::close);
 
     ShowSkin(this, currentSkinId() + 100);

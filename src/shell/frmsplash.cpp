@@ -2,6 +2,7 @@
 
 #include "platform/fonts.h"
 #include "shell/frmabout.h"
+#include "shell/screenwidgets.h"
 #include "shell/skins.h"
 
 #include <QLabel>
@@ -14,9 +15,7 @@ QLabel *label(QWidget *parent, int x, int y, const QString &text, const QFont &f
 {
     auto *l = new QLabel(text, parent);
     l->setFont(font);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
+    setTextColor(l, color);
     l->move(x, y);
     l->adjustSize();
     return l;

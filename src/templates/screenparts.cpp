@@ -1,42 +1,14 @@
 #include "templates/screenparts.h"
 
-#include "controls/lqcommand.h"
 #include "platform/fonts.h"
 #include "shell/frmabout.h"
+#include "shell/screenwidgets.h"
 
-#include <QDesktopServices>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
-#include <QUrl>
 
 namespace xq {
-namespace {
-
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-// Opens the home page when the logo is clicked.
-class LogoClick : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            QDesktopServices::openUrl(QUrl(homePageAddress()));
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
-
 void setUpTemplateScreen(QWidget *screen, const QString &name)
 {
     screen->setObjectName(name);
@@ -59,19 +31,6 @@ QWidget *makeCanvas(QWidget *screen)
     return picMB;
 }
 
-LQCommand *makeButton(QWidget *screen, const QString &name, const QRect &geometry, const QString &caption,
-                      const QColor &color, const QString &toolTip)
-{
-    auto *button = new LQCommand(screen, caption);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    button->setCaptionFont(uiFont(QStringLiteral("宋体"), 14.25));
-    button->setForeColor(color);
-    if (!toolTip.isEmpty())
-        button->setToolTipText(toolTip);
-    return button;
-}
-
 QLabel *makeInvitation(QWidget *screen, const QPoint &place, const QString &text, const QColor &color)
 {
     auto *label = new QLabel(text, screen);
@@ -80,18 +39,6 @@ QLabel *makeInvitation(QWidget *screen, const QPoint &place, const QString &text
     setTextColor(label, color);
     label->adjustSize();
     label->move(place);
-    return label;
-}
-
-QLabel *makeLogo(QWidget *screen)
-{
-    auto *label = new QLabel(makerName(), screen);
-    label->setObjectName(QStringLiteral("lblLogo"));
-    label->setGeometry(495, 535, 297, 57);
-    label->setFont(uiFont(QStringLiteral("宋体"), 36, true));
-    setTextColor(label, QColor(0, 255, 0));
-    label->setCursor(Qt::PointingHandCursor);
-    label->installEventFilter(new LogoClick(label));
     return label;
 }
 
