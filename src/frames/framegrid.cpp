@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -142,7 +141,7 @@ void FrameGrid::fill(const QString &folder)
         const QString listThumbnail = listThumbnailPath(frame);
         QImage picture;
         QString error;
-        if ((!QFile::exists(listThumbnail) && !MakeFrameThumbnail(listThumbnail, frame, &error)) ||
+        if ((!companionUsable(listThumbnail) && !MakeFrameThumbnail(listThumbnail, frame, &error)) ||
             !loadFrameFile(picture, listThumbnail, &error)) {
             prompts().message(&screen_, error, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
             return;
@@ -172,7 +171,7 @@ void FrameGrid::imgList_Click(int index)
         return;
     const QString pickThumbnail = pickThumbnailPath(frame);
     QString error;
-    if (!QFile::exists(pickThumbnail) && !MakeFrameThumbnail(pickThumbnail, frame, &error))
+    if (!companionUsable(pickThumbnail) && !MakeFrameThumbnail(pickThumbnail, frame, &error))
         prompts().message(&screen_, error, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
 
     // While frames were taken out (the counter is above 0) the selection

@@ -21,7 +21,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -300,7 +299,7 @@ void frmXKSel::ShowPreviews(const QString &path)
         const QString thumbnail = listThumbnailPath(folder + name);
         QImage picture;
         QString error;
-        if (!loadFrameFile(picture, QFile::exists(thumbnail) ? thumbnail : folder + name, &error)) {
+        if (!loadFrameFile(picture, companionUsable(thumbnail) ? thumbnail : folder + name, &error)) {
             showError(error);
             return;
         }
@@ -359,7 +358,7 @@ bool frmXKSel::assignFrame(const QString &framePath)
     const QString mask = maskPath(framePath);
     state.SlotFrameFiles[s] = framePath;
     state.SlotMaskFiles[s] = mask;
-    if (!QFile::exists(mask) && !makeMask(picture, mask, &error)) {
+    if (!companionUsable(mask) && !makeMask(picture, mask, &error)) {
         showError(error);
         return false;
     }
