@@ -3,6 +3,7 @@
 #include "controls/lqcommand.h"
 #include "platform/fonts.h"
 #include "shell/keypreview.h"
+#include "shell/screenrules.h"
 #include "shell/screenwidgets.h"
 #include "shell/skins.h"
 
@@ -13,7 +14,6 @@
 
 namespace xq {
 
-QString programTitle() { return QStringLiteral("星趣拍"); }
 QString programVersion() { return QStringLiteral(XQ_VERSION); }
 QString makerName() { return QStringLiteral("星趣影像"); }
 QString homePageAddress() { return QStringLiteral("https://xingqu.example.org/"); }
@@ -125,6 +125,9 @@ frmAbout::frmAbout(QWidget *owner)
         close();
         return true;
     });
+
+    installScreenRules(this, [this] { close(); }, cmdOK);
+    setKeypadChain(this, {cmdOK});
 
     Timer1.setInterval(50);
     connect(&Timer1, &QTimer::timeout, this, &frmAbout::tick);
