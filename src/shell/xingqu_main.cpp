@@ -1,4 +1,5 @@
 #include "compose/frmxqpai.h"
+#include "frames/frmxksel.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
 #include "shell/appstate.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     xq::quitOnTerminationSignals();
     xq::prepareSharedState();
     xq::registerTemplateScreens();
+    xq::registerFrameScreens();
 
     auto *splash = new xq::frmSplash;
     splash->show();
