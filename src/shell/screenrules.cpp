@@ -6,13 +6,27 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyleHints>
 #include <optional>
 
 namespace xq {
 namespace {
 
-// Time stamp of the last mouse press a person made anywhere in the program.
-std::optional<quint64> lastPress;
+// The last mouse press a person made anywhere in the program.
+struct Press {
+    quint64 time;
+    QPointF place; // on the display
+};
+std::optional<Press> lastPress;
+
+// Whether `later` makes a double-click with `first`, by the platform's own
+// measure: soon enough and close enough.
+bool formsDoubleClick(const Press &first, const Press &later)
+{
+    const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    return later.time >= first.time && later.time - first.time < quint64(QApplication::doubleClickInterval()) &&
+           qAbs(later.place.x() - first.place.x()) <= distance && qAbs(later.place.y() - first.place.y()) <= distance;
+}
 
 bool isPress(QEvent::Type type)
 {
@@ -68,7 +82,7 @@ private:
     bool chainSet_ = false;
     QList<QPointer<LQCommand>> chain_;
     QList<QMetaObject::Connection> chainConnections_;
-    std::optional<quint64> armedSince_; // last press before the screen appeared
+    std::optional<Press> armedSince_; // last press before the screen appeared
     bool swallowing_ = false;           // a press was ignored; so is its release
 };
 
@@ -196,9 +210,8 @@ bool ScreenRules::guardMouse(QMouseEvent *event)
     }
     if (!isPress(event->type()))
         return false;
-    const quint64 at = event->timestamp();
-    const quint64 interval = quint64(QApplication::doubleClickInterval());
-    if (at != 0 && armedSince_ && at >= *armedSince_ && at - *armedSince_ < interval) {
+    if (event->timestamp() != 0 && armedSince_ &&
+        formsDoubleClick(*armedSince_, {event->timestamp(), event->globalPosition()})) {
         swallowing_ = true;
         return true;
     }
@@ -217,7 +230,7 @@ bool ScreenRules::eventFilter(QObject *watched, QEvent *event)
         if (onScreen(widget) && guardMouse(mouse))
             return true;
         if (isPress(type) && mouse->timestamp() != 0)
-            lastPress = mouse->timestamp();
+            lastPress = Press{mouse->timestamp(), mouse->globalPosition()};
         return false;
     }
     if (type == QEvent::KeyPress && onScreen(widget))

@@ -21,9 +21,10 @@ class LQCommand;
 //   Alt+F4) runs `cancel` instead, just after the close request has been
 //   refused; an empty `cancel` simply refuses it. A close from code goes ahead.
 // - The second click of a double-click never lands on it: a mouse press that
-//   comes within the double-click interval of the last press made before the
-//   screen appeared is ignored, together with its release. Presses of a
-//   person only: events made by code carry no time stamp and always pass.
+//   makes a double-click with the last press made before the screen appeared
+//   (within the double-click interval and distance) is ignored, together with
+//   its release. Presses of a person only: events made by code carry no time
+//   stamp and always pass.
 void installScreenRules(QWidget *screen, std::function<void()> cancel, QWidget *firstFocus = nullptr);
 
 // The keypad buttons of `screen`, in its visual order (top to bottom). Down

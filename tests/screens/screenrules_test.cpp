@@ -292,7 +292,8 @@ void personClick(QWidget *screen, QPoint local, int ms)
 
 // Double-clicking 模板管理 opens the manager, whose 删除 lies under the same
 // spot; double-clicking the selection's 取 消 brings back the main screen,
-// whose 退出程序 lies there. The second clicks do nothing; a later click works.
+// whose 退出程序 lies there. The second clicks do nothing; a later click, or
+// a quick one elsewhere, works.
 TEST_F(Screens, SecondClickOfADoubleClickNeverLandsOnTheNextScreen)
 {
     const int interval = QApplication::doubleClickInterval();
@@ -302,8 +303,12 @@ TEST_F(Screens, SecondClickOfADoubleClickNeverLandsOnTheNextScreen)
     const QPoint manage = main->cmdMBManage->geometry().center();
     personClick(main.get(), manage, clock);
     QWidget *manager = waitForFront(QStringLiteral("frmMBMgr"));
-    personClick(manager, manage, clock + interval / 2);
+    personClick(manager, manage, clock + interval / 4);
     EXPECT_EQ(readTemplateDatabase(), kTemplates);
+    // A quick click somewhere else is no double-click: 下一个 pages on.
+    personClick(manager, QPoint(740, 408), clock + interval / 2);
+    const QLabel *secondSlot = manager->findChild<QLabel *>(QStringLiteral("imgXK_1"));
+    EXPECT_TRUE(secondSlot && secondSlot->isVisible()) << "template 5 with its two slots is not shown";
     personClick(manager, manage, clock += 2 * interval);
     EXPECT_EQ(readTemplateDatabase().size(), kTemplates.size() - 1);
     personClick(manager, QPoint(740, 488), clock += 2 * interval); // 退出
