@@ -157,6 +157,10 @@ void frmAbout::paintEvent(QPaintEvent *event)
 {
     cmdOK->setFocus();
     QWidget::paintEvent(event);
+    // The etched separator: a grey line with a two-pixel white line below it.
+    QPainter p(this);
+    p.fillRect(QRect(QPoint(12, 214), QPoint(319, 214)), QColor(128, 128, 128));
+    p.fillRect(QRect(QPoint(13, 215), QPoint(319, 216)), Qt::white);
 }
 
 void frmAbout::close()
