@@ -87,6 +87,7 @@ protected:
 TEST_F(Editor, SmallPhotoIsCentredAndLargeOneScrolls)
 {
     open({200, 100});
+    EXPECT_TRUE(editor->cmdCancel->hasFocus());
     EXPECT_EQ(editor->picPaper->geometry(), QRect(218, 188, 204, 104)); // the photo and its border
     EXPECT_FALSE(editor->vscHeight->isEnabled());
     EXPECT_FALSE(editor->hscWidth->isEnabled());
