@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace xq {
 
+class DigitalPhoto;
 class LQCommand;
 
 // The main screen: the idle home screen and, once a template and its frames
@@ -37,6 +38,7 @@ public:
     // Preview area, front to back.
     FrameOverlay *picMask;
     QWidget *picPhoto;
+    DigitalPhoto *photo; // the digital-photo mode: picPhotoShow, imgPhoto and the panel's buttons
     QWidget *picCap;
     QWidget *PicMovie;
     std::array<QLineEdit *, 3> txtAD;

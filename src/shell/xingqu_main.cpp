@@ -1,4 +1,5 @@
 #include "compose/frmxqpai.h"
+#include "frames/frmxksel.h"
 #include "platform/fonts.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     xq::installFontSubstitutes();
     xq::prepareSharedState();
     xq::registerTemplateScreens();
+    xq::registerFrameScreens();
 
     auto *splash = new xq::frmSplash;
     splash->show();
