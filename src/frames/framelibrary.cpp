@@ -74,6 +74,12 @@ QString pickThumbnailPath(const QString &framePath)
     });
 }
 
+bool companionUsable(const QString &companionPath)
+{
+    const QFileInfo info(companionPath);
+    return info.isFile() && info.size() > 0;
+}
+
 QString maskPath(const QString &framePath)
 {
     return companion(framePath, [](const QString &name) {

@@ -48,6 +48,11 @@ QString listThumbnailPath(const QString &framePath); // "s" + name
 QString pickThumbnailPath(const QString &framePath); // "s" + stem + "bmp"
 QString maskPath(const QString &framePath);          // "m" + stem + "bmp"
 
+// Whether a companion (thumbnail or mask) can be used as it is. One of zero
+// length counts as missing and is made again: it is what an interrupted or
+// failed write of old left behind.
+bool companionUsable(const QString &companionPath);
+
 // Reads a frame (or a thumbnail) the way the library stores it: names ending
 // in "BMP" (any case) may have a replaced bitmap signature and go through
 // LoadBitmapFile, every other name goes through LoadFramePicture, which also

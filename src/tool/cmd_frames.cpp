@@ -51,14 +51,14 @@ int prepareFrame(const QString &frame, QString &error)
 {
     int made = 0;
     for (const QString &thumbnail : {listThumbnailPath(frame), pickThumbnailPath(frame)}) {
-        if (QFile::exists(thumbnail))
+        if (companionUsable(thumbnail))
             continue;
         if (!MakeFrameThumbnail(thumbnail, frame, &error))
             return made;
         ++made;
     }
     const QString maskFile = maskPath(frame);
-    if (!QFile::exists(maskFile)) {
+    if (!companionUsable(maskFile)) {
         QImage picture;
         if (!loadFrameFile(picture, frame, &error) || !MakeFrameMask(picture, maskFile, {}, &error))
             return made;
