@@ -462,10 +462,8 @@ void frmXKSel::showError(const QString &text)
 
 void frmXKSel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
         PlayWave(soundFile(QStringLiteral("bkphoto")));
-        scrV->setFocus();
-    }
     QWidget::changeEvent(event);
 }
 
