@@ -12,6 +12,7 @@ QString programFile(const QString &relative);
 
 // Writes bytes to a temporary name beside `path` and renames it into place,
 // so a failure never leaves a half-written file under the real name.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes);
+// On failure *error (when given) says why.
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace xq
