@@ -5,6 +5,7 @@
 #include "shell/frmsplash.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
+#include "print/frmprint2.h"
 #include "templates/templatescreens.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     xq::installFontSubstitutes();
     xq::prepareSharedState();
     xq::registerTemplateScreens();
+    xq::registerPrintScreen();
 
     auto *splash = new xq::frmSplash;
     splash->show();

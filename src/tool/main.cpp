@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
 
     std::vector<Command> commands;
-    for (auto group : {imagingCommands, cipherCommands, templateCommands, frameCommands})
+    for (auto group : {imagingCommands, cipherCommands, templateCommands, frameCommands, printCommands})
         for (const Command &c : group())
             commands.push_back(c);
 

@@ -90,10 +90,9 @@ public:
         titles.append(title);
         return answer;
     }
-    QString fileDialog(QWidget *, bool, const QString &title, const QString &, const QString &,
-                       const QString &folder) override
+    QString fileDialog(QWidget *, const FileQuestion &question) override
     {
-        dialogs.append(title + QStringLiteral(" @ ") + folder);
+        dialogs.append(question.title + QStringLiteral(" @ ") + question.folder);
         return savePath;
     }
     QStringList messages;
