@@ -2,6 +2,7 @@
 
 #include "capture/capture.h"
 #include "cipher/creditlines.h"
+#include "compose/frameoverlay.h"
 #include "controls/lqcommand.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
@@ -103,7 +104,7 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     picPhoto->setGeometry(preview);
     picPhoto->hide();
 
-    picMask = new QLabel(this);
+    picMask = new FrameOverlay(this);
     picMask->setObjectName(QStringLiteral("picMask"));
     picMask->setGeometry(preview);
     picMask->setAutoFillBackground(true);
@@ -279,7 +280,13 @@ void frmXqpai::activate()
 
 void frmXqpai::ReFreshMask()
 {
-    // The frame overlay arrives with the frame selection screen.
+    // The slot to shoot next (lblValue counts from 1) names the frame; a
+    // counter outside the chosen slots leaves the overlay as it was.
+    const AppState &state = appState();
+    const int slot = lblValue->text().toInt() - 1;
+    if (slot < 0 || slot >= state.SlotFrameFiles.size() || slot >= state.SlotMaskFiles.size())
+        return;
+    picMask->showFrame(state.SlotFrameFiles[slot], state.SlotMaskFiles[slot]);
 }
 
 void frmXqpai::ChangeGet()

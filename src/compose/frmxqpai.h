@@ -1,4 +1,5 @@
 #pragma once
+#include "compose/frameoverlay.h"
 #include "shell/screens.h"
 
 #include <QWidget>
@@ -34,7 +35,7 @@ public:
     void SavPic();
 
     // Preview area, front to back.
-    QLabel *picMask;
+    FrameOverlay *picMask;
     QWidget *picPhoto;
     QWidget *picCap;
     QWidget *PicMovie;

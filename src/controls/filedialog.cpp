@@ -20,7 +20,12 @@ QString FileDialog(bool save, const QString &title, const QString &filter, const
                     Prompts::Icon::Warning);
         return QString();
     }
-    return prompts().fileDialog(nullptr, save, title, filter, fileName, QString());
+    FileQuestion question;
+    question.save = save;
+    question.title = title;
+    question.filter = filter;
+    question.fileName = fileName;
+    return prompts().fileDialog(nullptr, question);
 }
 
 bool FileExists(const QString &path)

@@ -1,8 +1,10 @@
 #include "platform/prompts.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
-#include <QStringList>
 
 namespace xq {
 namespace {
@@ -35,37 +37,43 @@ public:
         }
     }
 
-    QString fileDialog(QWidget *owner, bool save, const QString &title, const QString &filter,
-                       const QString &fileName, const QString &folder) override
+    QString fileDialog(QWidget *owner, const FileQuestion &question) override
     {
-        QFileDialog dialog(owner, title, folder);
-        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        dialog.setNameFilters(nameFilters(filter));
-        if (!fileName.isEmpty())
-            dialog.selectFile(fileName);
+        QFileDialog dialog(owner, question.title, question.folder);
+        dialog.setAcceptMode(question.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(question.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.confirmOverwrite);
+        dialog.setNameFilters(dialogNameFilters(question.filter));
+        if (!question.fileName.isEmpty())
+            dialog.selectFile(question.fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
         return dialog.selectedFiles().constFirst();
     }
 
-private:
-    // "desc|*.a;*.b|..." into Qt's "desc (*.a *.b)" entries. "*.*" means every
-    // file, also those without a dot.
-    static QStringList nameFilters(const QString &filter)
+    bool fontDialog(QWidget *owner, QFont *font) override
     {
-        const QStringList parts = filter.split(QLatin1Char('|'));
-        QStringList filters;
-        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-            QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            for (QString &p : patterns)
-                if (p.trimmed() == QLatin1String("*.*"))
-                    p = QStringLiteral("*");
-            filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-        }
-        if (filters.isEmpty())
-            filters << QStringLiteral("*.* (*)");
-        return filters;
+        bool confirmed = false;
+        const QFont chosen = QFontDialog::getFont(&confirmed, *font, owner);
+        if (confirmed)
+            *font = chosen;
+        return confirmed;
+    }
+
+    QColor colorDialog(QWidget *owner, const QColor &initial, const QColor &customColor) override
+    {
+        for (int i = 0; i < QColorDialog::customCount(); ++i)
+            QColorDialog::setCustomColor(i, customColor);
+        QColorDialog dialog(initial, owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return QColor();
+        return dialog.selectedColor();
+    }
+
+    QString inputBox(QWidget *owner, const QString &prompt, const QString &title,
+                     const QString &defaultText) override
+    {
+        return QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, defaultText);
     }
 };
 
@@ -77,9 +85,42 @@ std::unique_ptr<Prompts> &promptsSlot()
 
 } // namespace
 
-QString Prompts::fileDialog(QWidget *, bool, const QString &, const QString &, const QString &, const QString &)
+QString Prompts::fileDialog(QWidget *, const FileQuestion &)
 {
     return QString();
+}
+
+bool Prompts::fontDialog(QWidget *, QFont *)
+{
+    return false;
+}
+
+QColor Prompts::colorDialog(QWidget *, const QColor &, const QColor &)
+{
+    return QColor();
+}
+
+QString Prompts::inputBox(QWidget *, const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
+QStringList dialogNameFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &p : patterns) {
+            p = p.trimmed();
+            if (p == QLatin1String("*.*"))
+                p = QStringLiteral("*");
+        }
+        filters << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    if (filters.isEmpty())
+        filters << QStringLiteral("*.* (*)");
+    return filters;
 }
 
 void setPrompts(std::unique_ptr<Prompts> p)

@@ -1,14 +1,27 @@
 #pragma once
+#include <QColor>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
+class QFont;
 class QWidget;
 
 namespace xq {
 
-// Every question or message a screen puts to the user goes through here, so
-// screens can be driven by tests without a display. Further dialogs (files,
-// fonts, colours, input box) join this interface as the screens need them.
+// Everything a file dialog is asked to show.
+struct FileQuestion {
+    bool save = false;            // save dialog (any name) or open dialog (an existing file)
+    bool confirmOverwrite = true; // a save dialog asks before an existing file is chosen
+    QString title;
+    QString filter;   // pairs of description and patterns separated by "|", e.g. "*.aes|*.aes|*.*|*.*"
+    QString fileName; // proposed name, may be empty
+    QString folder;   // where to start, may be empty
+};
+
+// Every question or dialog a screen puts to the user goes through here, so
+// screens can be driven by tests without a display. The dialogs' defaults
+// here answer as a cancelled dialog does.
 class Prompts {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
@@ -19,13 +32,21 @@ public:
     virtual int message(QWidget *owner, const QString &text, const QString &title, Icon icon,
                         Buttons buttons) = 0;
 
-    // A file dialog: open (an existing file) or save (asks before replacing
-    // a file). `filter` is pairs of description and patterns separated by
-    // "|", e.g. "*.aes|*.aes|*.*|*.*"; `fileName` the proposed name, `folder`
-    // where to start (either may be empty). Returns the chosen path, or empty
-    // text when the user cancels; a stand-in without files cancels.
-    virtual QString fileDialog(QWidget *owner, bool save, const QString &title, const QString &filter,
-                               const QString &fileName, const QString &folder);
+    // Returns the chosen path, or empty text when the user cancels.
+    virtual QString fileDialog(QWidget *owner, const FileQuestion &question);
+
+    // Starts at *font; when the user confirms, *font becomes the choice and
+    // the answer is true.
+    virtual bool fontDialog(QWidget *owner, QFont *font);
+
+    // Starts at `initial` with all custom colours set to `customColor`, so
+    // nothing of an earlier call shows. Returns an invalid colour on cancel.
+    virtual QColor colorDialog(QWidget *owner, const QColor &initial, const QColor &customColor);
+
+    // A one-line text question; returns the text typed, or empty text when
+    // the user cancels.
+    virtual QString inputBox(QWidget *owner, const QString &prompt, const QString &title,
+                             const QString &defaultText);
 };
 
 void setPrompts(std::unique_ptr<Prompts> prompts);
@@ -34,5 +55,10 @@ Prompts &prompts();
 // Shorthand for a plain message with an OK button.
 void showMessage(QWidget *owner, const QString &text, const QString &title = QString(),
                  Prompts::Icon icon = Prompts::Icon::Information);
+
+// A "|" filter as the file dialog lists it: "desc|*.a;*.b" becomes
+// "desc (*.a *.b)"; "*.*" matches every file, also one without a dot. A filter
+// without a whole pair lists every file.
+QStringList dialogNameFilters(const QString &filter);
 
 } // namespace xq

@@ -36,10 +36,9 @@ public:
         messages << text;
         return AnswerOk;
     }
-    QString fileDialog(QWidget *, bool save, const QString &title, const QString &filter, const QString &fileName,
-                       const QString &) override
+    QString fileDialog(QWidget *, const FileQuestion &question) override
     {
-        asked.push_back({save, title, filter, fileName});
+        asked.push_back({question.save, question.title, question.filter, question.fileName});
         if (answers.empty())
             return QString();
         QString answer = answers.front();

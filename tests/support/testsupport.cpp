@@ -15,11 +15,60 @@ TempProgramFolder::~TempProgramFolder()
         qputenv("XQPAI_HOME", previous_);
 }
 
+namespace {
+
+template <typename T> T takeFront(std::deque<T> &queue)
+{
+    if (queue.empty())
+        return T();
+    T front = queue.front();
+    queue.pop_front();
+    return front;
+}
+
+} // namespace
+
+int ScriptedPrompts::message(QWidget *, const QString &text, const QString &, Icon, Buttons)
+{
+    log_->append(text);
+    return messageAnswers.empty() ? answer_ : takeFront(messageAnswers);
+}
+
+QString ScriptedPrompts::fileDialog(QWidget *, const FileQuestion &question)
+{
+    fileQuestions.push_back(question);
+    return takeFront(fileAnswers);
+}
+
+bool ScriptedPrompts::fontDialog(QWidget *, QFont *font)
+{
+    fontsOffered << *font;
+    const std::optional<QFont> answer = takeFront(fontAnswers);
+    if (answer)
+        *font = *answer;
+    return answer.has_value();
+}
+
+QColor ScriptedPrompts::colorDialog(QWidget *, const QColor &initial, const QColor &customColor)
+{
+    colorsOffered << initial;
+    customColorsOffered << customColor;
+    return takeFront(colorAnswers);
+}
+
+QString ScriptedPrompts::inputBox(QWidget *, const QString &prompt, const QString &, const QString &)
+{
+    inputPrompts << prompt;
+    return takeFront(inputAnswers);
+}
+
 ScriptedSeams::ScriptedSeams()
 {
     setSoundPlayer(std::make_unique<ScriptedSound>(&sounds));
     setKeyboardLock(std::make_unique<ScriptedKeyboard>(&numLock));
-    setPrompts(std::make_unique<ScriptedPrompts>(&messages));
+    auto scripted = std::make_unique<ScriptedPrompts>(&messages);
+    prompts = scripted.get();
+    setPrompts(std::move(scripted));
 }
 
 ScriptedSeams::~ScriptedSeams()

@@ -3,9 +3,15 @@
 #include "platform/prompts.h"
 #include "platform/sound.h"
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <deque>
+#include <optional>
+#include <vector>
 
 namespace xq::test {
 
@@ -46,15 +52,30 @@ private:
     bool *state_;
 };
 
-// Answers every message with a fixed answer and keeps the texts shown.
+// Answers messages and dialogs from a script and keeps what was asked.
+// Messages take the next of messageAnswers, else the fixed answer; each
+// dialog takes the next answer of its queue, and an empty queue cancels it
+// (as do an empty path or text, an empty font and an invalid colour).
 class ScriptedPrompts final : public Prompts {
 public:
     explicit ScriptedPrompts(QStringList *log, int answer = AnswerOk) : log_(log), answer_(answer) {}
-    int message(QWidget *, const QString &text, const QString &, Icon, Buttons) override
-    {
-        log_->append(text);
-        return answer_;
-    }
+    int message(QWidget *, const QString &text, const QString &, Icon, Buttons) override;
+    QString fileDialog(QWidget *, const FileQuestion &question) override;
+    bool fontDialog(QWidget *, QFont *font) override;
+    QColor colorDialog(QWidget *, const QColor &initial, const QColor &customColor) override;
+    QString inputBox(QWidget *, const QString &prompt, const QString &title, const QString &defaultText) override;
+
+    std::deque<int> messageAnswers;
+    std::deque<QString> fileAnswers;
+    std::deque<std::optional<QFont>> fontAnswers;
+    std::deque<QColor> colorAnswers;
+    std::deque<QString> inputAnswers;
+
+    std::vector<FileQuestion> fileQuestions;
+    QList<QFont> fontsOffered;
+    QList<QColor> colorsOffered; // the starting colour of each colour dialog
+    QList<QColor> customColorsOffered;
+    QStringList inputPrompts;
 
 private:
     QStringList *log_;
@@ -66,6 +87,7 @@ struct ScriptedSeams {
     QStringList sounds;
     QStringList messages;
     bool numLock = true;
+    ScriptedPrompts *prompts; // owned by the prompt seam
     ScriptedSeams();
     ~ScriptedSeams();
 };
