@@ -1,7 +1,10 @@
-// The print screen's hot paths on the shipped templates. Not run by CTest:
+// The shot and the print screen's hot paths on the shipped templates, side by
+// side. Not run by CTest:
 //   build/bench/print/print_bench --benchmark_min_time=0.5
 #include "benchpictures.h"
 
+#include "compose/frmxqpai.h"
+#include "compose/shooting.h"
 #include "print/composition.h"
 #include "print/frmprint2.h"
 #include "print/photoset.h"
@@ -11,6 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -41,6 +46,45 @@ BenchSet &benchSet()
     }();
     return set;
 }
+
+// The main screen shooting into a set, with the virtual camera's live picture.
+xq::frmXqpai &shootingScreen()
+{
+    static xq::frmXqpai *screen = [] {
+        auto *s = new xq::frmXqpai;
+        xq::AppState &app = xq::appState();
+        app.CurTemplateId = 1;
+        app.PhotoSetPath = xq::photoSetPath(QStringLiteral("20240101130000"));
+        QDir().mkpath(app.PhotoSetPath);
+        s->lblMax->setText(QStringLiteral("99"));
+        s->show();
+        s->activate();
+        QTest::qWait(500); // the first camera frames
+        return s;
+    }();
+    return *screen;
+}
+
+// From the press to the shot's pixels: the copy of the preview stack.
+void BM_ShotPixels(benchmark::State &state)
+{
+    xq::frmXqpai &screen = shootingScreen();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(screen.shooting->GrabPreview());
+}
+BENCHMARK(BM_ShotPixels)->Unit(benchmark::kMillisecond);
+
+// From the press (self-timer off) to the shot file in place, and the next
+// slot shown.
+void BM_ShotFileInPlace(benchmark::State &state)
+{
+    xq::frmXqpai &screen = shootingScreen();
+    for (auto _ : state) {
+        screen.lblValue->setText(QStringLiteral("1"));
+        screen.shooting->cmdShot_Click();
+    }
+}
+BENCHMARK(BM_ShotFileInPlace)->Unit(benchmark::kMillisecond);
 
 void BM_ComposeSheet(benchmark::State &state)
 {
@@ -77,7 +121,7 @@ int main(int argc, char **argv)
     // A program folder of its own with the shipped templates.
     QTemporaryDir home;
     qputenv("XQPAI_HOME", home.path().toLocal8Bit());
-    qputenv("XQPAI_CAMERA", "none");
+    qputenv("XQPAI_CAMERA", "test:640x480:smpte");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QFile::copy(QStringLiteral(XQ_APP_DIR "/dttMB.dat"), home.filePath(QStringLiteral("dttMB.dat")));
     QApplication app(argc, argv);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ protected:
         qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
         resetAppState();
         appState().SkinId = QStringLiteral("101");
+        // Every case starts as on a first run.
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("xqpai"), QStringLiteral("xqpai")).clear();
         auto ask = std::make_unique<PrintPrompts>();
         ui = ask.get();
         setPrompts(std::move(ask));
@@ -409,6 +412,7 @@ TEST_F(PrintScreen, KeypadWalksTheButtonsAndTheListsSideways)
 {
     storedSet(QStringLiteral("20240101000000"), 1, 1);
     appState().BrowseOnly = true;
+    writeSetting(QStringLiteral("autosize"), QStringLiteral("0")); // the paper lists take part
     frmPrint2 &s = open();
     s.activateWindow();
     ASSERT_EQ(QApplication::focusWidget(), s.cmdPrint);
