@@ -41,7 +41,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const bool ok = mode == QLatin1String("pictures")
-        ? artgen::writeSkins(folder) && artgen::writePictures(folder)
+        ? artgen::writeSkins(folder) && artgen::writePictures(folder) && artgen::writePanelIcons(folder)
         : artgen::writeSounds(folder);
     return ok ? 0 : 1;
 }

@@ -7,8 +7,9 @@ namespace artgen {
 
 // Each writer puts its files into `folder` and returns false (after printing
 // the file that failed) when one of them cannot be written.
-bool writeSkins(const QString &folder);    // skin101.jpg … skin104.jpg, skin102 as .bmp, small201.jpg … small204.jpg
+bool writeSkins(const QString &folder);    // skin101.jpg … skin104.jpg, skin102 as .bmp, small201.jpg … small204.jpg, camtune.jpg
 bool writePictures(const QString &folder); // button-up/over/down.png, idle.jpg, credits.png
+bool writePanelIcons(const QString &folder); // photo0.png … photo7.png (32 x 32), pad.png
 bool writeSounds(const QString &folder);   // the six sounds of the program folder
 
 // Writes a picture through a temporary file; quality only matters to JPEG.

@@ -46,6 +46,11 @@ const Theme kThemes[] = {
      QColor(214, 120, 20), Motif::Sparkle, 17},
 };
 
+// camtune's screen: the same layout in the cool greys and teals of a camera.
+const Theme kCamtuneTheme{0, false, QColor(222, 238, 240), QColor(96, 150, 166), QColor(70, 128, 146),
+                          QColor(30, 70, 88), QColor(40, 86, 104), QColor(16, 44, 58), QColor(110, 170, 186),
+                          QColor(255, 255, 255), QColor(150, 220, 230), Motif::Sparkle, 19};
+
 QLinearGradient diagonal(const QRectF &area, const QColor &from, const QColor &to)
 {
     QLinearGradient gradient(area.topLeft(), area.bottomRight());
@@ -186,7 +191,7 @@ bool writeSkins(const QString &folder)
             || !savePicture(paintSmall(theme), dir.filePath(small), "JPEG"))
             return false;
     }
-    return true;
+    return savePicture(paintSkin(kCamtuneTheme), dir.filePath(QStringLiteral("camtune.jpg")), "JPEG");
 }
 
 } // namespace artgen

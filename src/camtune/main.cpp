@@ -1,19 +1,49 @@
+#include "camtune/frmmain.h"
 #include "platform/fonts.h"
-#include "platform/settings.h"
-#include "shell/skins.h"
+#include "platform/paths.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+#include <cstring>
 
-// Until the camera settings screen lands: one skinned window of the right size.
+namespace {
+
+// How long "unload" keeps trying to delete a manager.exe that will not go.
+constexpr int kUnloadPatienceMs = 5000;
+
+// "camtune unload": deletes manager.exe from the program folder while it is
+// there, letting pending events run in between, and ends without a window.
+// A file that cannot be deleted is given up after a few seconds.
+int unload(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString manager = xq::programFile(QStringLiteral("manager.exe"));
+    const QDeadlineTimer patience(kUnloadPatienceMs);
+    while (QFile::exists(manager)) {
+        if (!QFile::remove(manager) && patience.hasExpired()) {
+            std::fprintf(stderr, "camtune: cannot delete %s\n", qPrintable(manager));
+            return 1;
+        }
+        QCoreApplication::processEvents();
+        if (QFile::exists(manager))
+            QThread::msleep(50);
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    // Only the whole argument text "unload", exactly, selects the removal.
+    if (argc == 2 && std::strcmp(argv[1], "unload") == 0)
+        return unload(argc, argv);
     QApplication app(argc, argv);
     xq::installFontSubstitutes();
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("摄像头设置"));
-    window.setFixedSize(800, 600);
-    xq::ShowSkin(&window, xq::readSetting(QStringLiteral("skinid"), QStringLiteral("101")).toInt());
-    window.show();
+    xq::frmMain screen;
+    screen.show();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "capture/capture.h"
 
 #include "capture/internals.h"
+#include "platform/settings.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -124,6 +125,11 @@ QList<CaptureFormat> CaptureWindow::formats() const
     return d->pipeline ? d->pipeline->formats() : QList<CaptureFormat>();
 }
 
+CaptureFormat CaptureWindow::currentFormat() const
+{
+    return d->pipeline ? d->pipeline->currentFormat() : CaptureFormat();
+}
+
 QList<CaptureControl> CaptureWindow::controls() const
 {
     return d->pipeline ? d->pipeline->controls() : QList<CaptureControl>();
@@ -174,6 +180,20 @@ QString captureControlKey(const QString &controlName)
         if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
             key += c;
     return key;
+}
+
+void storeCaptureFormat(const CaptureFormat &format)
+{
+    writeSetting(QStringLiteral("capwidth"), QString::number(format.width));
+    writeSetting(QStringLiteral("capheight"), QString::number(format.height));
+    QString rate;
+    if (!format.rates.isEmpty()) {
+        const CaptureFrameRate r = format.rates.first();
+        rate = QString::number(r.numerator);
+        if (r.denominator != 1)
+            rate += QLatin1Char('/') + QString::number(r.denominator);
+    }
+    writeSetting(QStringLiteral("capfps"), rate);
 }
 
 QString captureDriverName(int index)

@@ -40,12 +40,15 @@ struct CaptureFormat {
     QList<CaptureFrameRate> rates;
 };
 
-// One picture control of a device (brightness, contrast, saturation, hue, …).
+// One picture control (brightness, contrast, saturation, hue, gain, …): the
+// device's own, or done in software where the device lacks it.
 struct CaptureControl {
     QString name;
     int minimum = 0;
     int maximum = 0;
     int value = 0;
+    int defaultValue = 0;
+    int step = 1;
 };
 
 // Settings the driver reads when it connects (written by the camera settings
@@ -56,6 +59,9 @@ struct CaptureControl {
 // A size or rate the device does not offer is ignored. Stored choices take
 // effect at the next driverConnect; setControl changes the running picture.
 QString captureControlKey(const QString &controlName);
+
+// Stores the size and the first rate of `format` for the next connection.
+void storeCaptureFormat(const CaptureFormat &format);
 
 using CaptureCallback = std::function<int(CaptureWindow *, int, const QString &)>;
 
@@ -92,8 +98,13 @@ public:
     bool connected() const;
     QImage currentFrame() const;
 
-    // For the camera settings dialogs: what the connected device offers.
+    // For the camera settings dialogs: what the connected device offers, the
+    // size and rate it delivers now (no rates when it does not say), and its
+    // picture controls. The device's own controls come first; brightness,
+    // contrast, saturation and hue it lacks are done in software, so every
+    // camera has at least those four.
     QList<CaptureFormat> formats() const;
+    CaptureFormat currentFormat() const;
     QList<CaptureControl> controls() const;
     bool setControl(const QString &name, int value);
 

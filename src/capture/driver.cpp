@@ -12,10 +12,12 @@
 namespace xq::capture {
 namespace {
 
-// Sizes and rates tried inside a device's ranges, and offered by the virtual
-// camera when its size is not fixed.
+// Sizes and rates tried inside a device's ranges.
 constexpr QSize kCommonSizes[] = {{1920, 1080}, {1280, 720}, {800, 600}, {640, 480},
                                   {352, 288},   {320, 240},  {176, 144}};
+// What the virtual camera offers when its size is not fixed: the sizes a
+// plain webcam lists, so the format dialog has something real to choose from.
+constexpr QSize kVirtualSizes[] = {{640, 480}, {352, 288}, {320, 240}, {800, 600}, {1280, 720}};
 constexpr int kCommonRates[] = {60, 30, 25, 15, 10, 5};
 constexpr QSize kDefaultSize{640, 480};
 
@@ -146,10 +148,11 @@ std::optional<Driver> testDriver(const QString &options)
     if (fixed.isValid() && !fixed.isEmpty())
         driver.formats.append({fixed.width(), fixed.height(), {{30, 1}, {15, 1}}});
     else if (!fixed.isValid())
-        for (const QSize &size : kCommonSizes)
+        for (const QSize &size : kVirtualSizes)
             driver.formats.append({size.width(), size.height(), {{30, 1}, {15, 1}}});
     else
         return std::nullopt;
+    sortFormats(driver.formats);
     driver.description = QStringLiteral("Virtual camera");
     return driver;
 }

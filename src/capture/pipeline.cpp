@@ -1,11 +1,13 @@
 #include "capture/pipeline.h"
 
+#include "capture/v4l2controls.h"
 #include "platform/settings.h"
 
 #include <QFile>
 #include <gst/video/colorbalance.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace xq::capture {
@@ -46,6 +48,9 @@ void releaseFrame(void *info)
     delete mapped;
 }
 
+// The software picture controls: a pass-through until a value moves.
+constexpr const char *kBalanceName = "balance";
+
 // Caps that ask the source for `format`, raw or as JPEG; empty format = any.
 gst::Ptr<GstCaps> sourceCaps(const CaptureFormat &format)
 {
@@ -76,18 +81,24 @@ void linkDecodedVideo(GstElement *, GstPad *pad, gpointer target)
         gst_pad_link(pad, sinkPad.get());
 }
 
-// Calls `visit` with every picture control of the pipeline.
+// Calls `visit` with every channel of the software picture controls.
 template <typename Visit>
 void forEachChannel(GstElement *pipeline, Visit visit)
 {
     if (!pipeline)
         return;
-    const gst::Ptr<GstElement> element(gst_bin_get_by_interface(GST_BIN(pipeline), GST_TYPE_COLOR_BALANCE));
+    const gst::Ptr<GstElement> element(gst_bin_get_by_name(GST_BIN(pipeline), kBalanceName));
     if (!element)
         return;
     GstColorBalance *balance = GST_COLOR_BALANCE(element.get());
     for (const GList *l = gst_color_balance_list_channels(balance); l; l = l->next)
         visit(balance, GST_COLOR_BALANCE_CHANNEL(l->data));
+}
+
+// Control names compare as their settings keys do: "BRIGHTNESS" is "Brightness".
+bool sameControl(const QString &a, const QString &b)
+{
+    return captureControlKey(a) == captureControlKey(b);
 }
 
 } // namespace
@@ -106,6 +117,7 @@ bool CapturePipeline::start(Driver driver)
     {
         std::lock_guard lock(mutex_);
         imageSize_ = QSize();
+        imageRate_ = {};
         failed_ = false;
     }
     const auto reach = [this](GstState state) {
@@ -163,15 +175,15 @@ bool CapturePipeline::build(const CaptureFormat &format)
     if (kind != Kind::Test)
         decoder = make("decodebin");
 
-    // Picture part: a still picture becomes a live stream; the virtual
-    // drivers get picture controls of their own, a device has its own.
+    // Picture part: a still picture becomes a live stream; every driver gets
+    // software picture controls for what its device cannot do itself.
     GstElement *freeze = nullptr;
     if (kind == Kind::Picture) {
         freeze = make("imagefreeze");
         if (freeze)
             g_object_set(freeze, "is-live", TRUE, nullptr);
     }
-    GstElement *balance = kind != Kind::Device ? make("videobalance") : nullptr;
+    GstElement *balance = add(gst_element_factory_make("videobalance", kBalanceName));
     GstElement *convert = make("videoconvert");
     GstElement *appsink = make("appsink");
     if (!complete)
@@ -187,13 +199,14 @@ bool CapturePipeline::build(const CaptureFormat &format)
     callbacks.new_preroll = &CapturePipeline::onNewPreroll;
     gst_app_sink_set_callbacks(GST_APP_SINK(appsink), &callbacks, this, nullptr);
 
+    source_ = head;
     // Where raw video enters the picture part.
-    GstElement *videoIn = balance ? balance : convert;
+    GstElement *videoIn = balance;
     if (freeze) {
         complete = gst_element_link(freeze, videoIn);
         videoIn = freeze;
     }
-    complete = complete && (!balance || gst_element_link(balance, convert)) && gst_element_link(convert, appsink);
+    complete = complete && gst_element_link(balance, convert) && gst_element_link(convert, appsink);
     GstElement *sourceEnd = filter ? filter : head;
     if (filter)
         complete = complete && gst_element_link(head, filter);
@@ -218,6 +231,7 @@ void CapturePipeline::stop()
     const gst::Ptr<GstBus> bus(gst_element_get_bus(pipeline_.get()));
     gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
     pipeline_.reset();
+    source_ = nullptr;
     noteFailure();
 }
 
@@ -239,22 +253,49 @@ std::optional<QSize> CapturePipeline::waitForImageSize(std::chrono::milliseconds
     return std::nullopt;
 }
 
+int CapturePipeline::deviceFd() const
+{
+    int fd = -1;
+    if (driver_.kind == Driver::Kind::Device && source_ &&
+        g_object_class_find_property(G_OBJECT_GET_CLASS(source_), "device-fd"))
+        g_object_get(source_, "device-fd", &fd, nullptr);
+    return fd;
+}
+
+CaptureFormat CapturePipeline::currentFormat() const
+{
+    std::lock_guard lock(mutex_);
+    CaptureFormat format{imageSize_.width(), imageSize_.height(), {}};
+    if (imageSize_.isValid() && imageRate_.numerator > 0)
+        format.rates.append(imageRate_);
+    return format;
+}
+
 QList<CaptureControl> CapturePipeline::controls() const
 {
-    QList<CaptureControl> out;
+    QList<CaptureControl> out = v4l2Controls(deviceFd());
+    QStringList own;
+    for (const CaptureControl &c : out)
+        own.append(captureControlKey(c.name));
     forEachChannel(pipeline_.get(), [&](GstColorBalance *balance, GstColorBalanceChannel *channel) {
-        out.append({QString::fromUtf8(channel->label), channel->min_value, channel->max_value,
-                    gst_color_balance_get_value(balance, channel)});
+        const QString name = QString::fromUtf8(channel->label);
+        if (!own.contains(captureControlKey(name)))
+            out.append({name, channel->min_value, channel->max_value, gst_color_balance_get_value(balance, channel),
+                        softwareDefaults_.value(name), 1});
     });
     return out;
 }
 
 bool CapturePipeline::setControl(const QString &name, int value)
 {
+    const int fd = deviceFd();
+    const QList<CaptureControl> own = v4l2Controls(fd);
+    if (std::any_of(own.begin(), own.end(), [&](const CaptureControl &c) { return sameControl(c.name, name); }))
+        return setV4l2Control(fd, name, value);
     bool done = false;
     forEachChannel(pipeline_.get(), [&](GstColorBalance *balance, GstColorBalanceChannel *channel) {
-        if (!done && name.compare(QString::fromUtf8(channel->label), Qt::CaseInsensitive) == 0 &&
-            value >= channel->min_value && value <= channel->max_value) {
+        if (!done && sameControl(QString::fromUtf8(channel->label), name) && value >= channel->min_value &&
+            value <= channel->max_value) {
             gst_color_balance_set_value(balance, channel, value);
             done = true;
         }
@@ -264,12 +305,15 @@ bool CapturePipeline::setControl(const QString &name, int value)
 
 void CapturePipeline::applyStoredControls()
 {
-    forEachChannel(pipeline_.get(), [](GstColorBalance *balance, GstColorBalanceChannel *channel) {
-        int value = 0;
-        if (readSettingInt(captureControlKey(QString::fromUtf8(channel->label)), value) &&
-            value >= channel->min_value && value <= channel->max_value)
-            gst_color_balance_set_value(balance, channel, value);
+    softwareDefaults_.clear();
+    forEachChannel(pipeline_.get(), [this](GstColorBalance *balance, GstColorBalanceChannel *channel) {
+        softwareDefaults_.insert(QString::fromUtf8(channel->label), gst_color_balance_get_value(balance, channel));
     });
+    for (const CaptureControl &c : controls()) {
+        int value = 0;
+        if (readSettingInt(captureControlKey(c.name), value) && value != c.value)
+            setControl(c.name, value);
+    }
 }
 
 GstFlowReturn CapturePipeline::store(GstSample *taken)
@@ -287,15 +331,17 @@ GstFlowReturn CapturePipeline::store(GstSample *taken)
         return GST_FLOW_ERROR;
     mapped->sample = sample.release();
     const QSize size(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+    const CaptureFrameRate rate{GST_VIDEO_INFO_FPS_N(&info), qMax(1, GST_VIDEO_INFO_FPS_D(&info))};
     const auto *pixels = static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0));
     const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0);
     slot_->put(QImage(pixels, size.width(), size.height(), stride, QImage::Format_RGB32, releaseFrame,
                       mapped.release()));
     {
         std::lock_guard lock(mutex_);
-        if (imageSize_ == size)
+        if (imageSize_ == size && imageRate_ == rate)
             return GST_FLOW_OK;
         imageSize_ = size;
+        imageRate_ = rate;
     }
     changed_.notify_all();
     return GST_FLOW_OK;

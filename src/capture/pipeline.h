@@ -3,6 +3,7 @@
 #include "capture/driver.h"
 #include "capture/frameslot.h"
 
+#include <QHash>
 #include <QObject>
 #include <gst/app/gstappsink.h>
 #include <chrono>
@@ -33,6 +34,8 @@ public:
     std::optional<QSize> waitForImageSize(std::chrono::milliseconds timeout) const;
 
     const QList<CaptureFormat> &formats() const { return driver_.formats; }
+    // The size and rate of the newest image; empty before the first one.
+    CaptureFormat currentFormat() const;
     QList<CaptureControl> controls() const;
     bool setControl(const QString &name, int value);
 
@@ -46,6 +49,8 @@ signals:
 private:
     bool build(const CaptureFormat &format);
     void applyStoredControls();
+    // The open V4L2 device behind a camera source, -1 for other sources.
+    int deviceFd() const;
     GstFlowReturn store(GstSample *sample);
     void onBusMessage(GstMessage *message);
     void noteFailure();
@@ -57,10 +62,14 @@ private:
     std::shared_ptr<FrameSlot> slot_;
     Driver driver_;
     gst::Ptr<GstElement> pipeline_;
+    GstElement *source_ = nullptr; // owned by the pipeline
+    // Software control values before any stored value was applied.
+    QHash<QString, int> softwareDefaults_;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     QSize imageSize_;
+    CaptureFrameRate imageRate_;
     bool failed_ = false;
 };
 

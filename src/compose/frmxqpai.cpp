@@ -2,6 +2,7 @@
 
 #include "capture/capture.h"
 #include "cipher/creditlines.h"
+#include "compose/digitalphoto.h"
 #include "compose/frameoverlay.h"
 #include "compose/shooting.h"
 #include "controls/lqcommand.h"
@@ -204,6 +205,7 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     connect(cmdCancel, &LQCommand::Click, this, &frmXqpai::cmdCancel_Click);
     connect(chkDelay, &QCheckBox::clicked, this, &frmXqpai::chkDelay_Click);
     connect(chkForce, &QCheckBox::clicked, this, &frmXqpai::chkForce_Click);
+    photo = new DigitalPhoto(*this);
     new KeyPreview(this, [this](QKeyEvent *event) { return previewKey(event); });
 
     load();
@@ -294,7 +296,7 @@ void frmXqpai::ReFreshMask()
 
 void frmXqpai::ChangeGet()
 {
-    // The digital-photo mode arrives with its panel.
+    photo->ChangeGet();
 }
 
 void frmXqpai::SavPic()
@@ -340,6 +342,8 @@ bool frmXqpai::eventFilter(QObject *watched, QEvent *event)
 bool frmXqpai::previewKey(QKeyEvent *event)
 {
     const int key = event->key();
+    if (photo->keypadKey(event))
+        return true;
     if (key == Qt::Key_Escape) {
         Command2_Click();
         return true;

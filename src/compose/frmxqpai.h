@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace xq {
 
+class DigitalPhoto;
 class LQCommand;
 class Shooting;
 
@@ -38,6 +39,7 @@ public:
     // Preview area, front to back.
     FrameOverlay *picMask;
     QWidget *picPhoto;
+    DigitalPhoto *photo; // the digital-photo mode: picPhotoShow, imgPhoto and the panel's buttons
     QWidget *picCap;
     QWidget *PicMovie;
     std::array<QLineEdit *, 3> txtAD;

@@ -1,5 +1,6 @@
 #include "compose/shooting.h"
 
+#include "compose/digitalphoto.h"
 #include "compose/frmxqpai.h"
 #include "controls/lqcommand.h"
 #include "platform/clock.h"
@@ -112,6 +113,7 @@ void Shooting::nextSlot()
 {
     screen_.lblValue->setText(QString::number(screen_.lblValue->text().toInt() + 1));
     screen_.ReFreshMask();
+    screen_.photo->resetForNextSlot();
 }
 
 bool SavePictureBmp(const QImage &picture, const QString &path, QString *error)

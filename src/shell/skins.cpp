@@ -23,12 +23,18 @@ QString SkinFile()
     return programFile(QStringLiteral("skin.jpg"));
 }
 
-void ShowSkin(QWidget *screen, int id)
+QPixmap writeSkinFile(int id)
 {
     const QByteArray bytes = skinResource(id);
     QPixmap picture;
     if (!bytes.isEmpty() && writeFileAtomically(SkinFile(), bytes))
         picture.load(SkinFile()); // the loader tells JPEG from bitmap by content
+    return picture;
+}
+
+void ShowSkin(QWidget *screen, int id)
+{
+    const QPixmap picture = writeSkinFile(id);
     QPalette palette = screen->palette();
     if (picture.isNull()) {
         palette.setBrush(QPalette::Window, palette.color(QPalette::Window));

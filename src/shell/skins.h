@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
+class QPixmap;
 class QWidget;
 
 namespace xq {
@@ -12,6 +13,10 @@ QByteArray skinResource(int id);
 
 // "skin.jpg" in the program folder, rewritten by every screen that loads its skin.
 QString SkinFile();
+
+// Writes the skin's bytes to SkinFile and loads the picture back from it; a
+// null picture when the skin is missing or the file cannot be written.
+QPixmap writeSkinFile(int id);
 
 // Writes the skin's bytes to SkinFile and makes the picture the screen's
 // background, drawn unscaled from the top left. A missing skin or a file that

@@ -1,11 +1,12 @@
 #include "compose/frmxqpai.h"
+#include "frames/frmxksel.h"
 #include "platform/fonts.h"
+#include "print/frmprint2.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
 #include "shell/frmsplash.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
-#include "print/frmprint2.h"
 #include "templates/templatescreens.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
     xq::installFontSubstitutes();
     xq::prepareSharedState();
     xq::registerTemplateScreens();
+    xq::registerFrameScreens();
     xq::registerPrintScreen();
 
     auto *splash = new xq::frmSplash;

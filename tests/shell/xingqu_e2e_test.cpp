@@ -45,9 +45,12 @@ TEST_F(XingquOnX, StartsOnceShowsTheMainScreenAndExits)
 }
 
 // From the idle main screen into the template selection, page through the
-// shipped templates and confirm one: the main screen comes back ready to shoot.
+// shipped templates and confirm one: the frame selection comes up, and its
+// Cancel brings back the idle main screen. (The way on to shooting is the
+// frame selection's own end-to-end test.)
 TEST_F(XingquOnX, ChoosesATemplateFromTheMainScreen)
-{    const QPoint origin = studio.mainScreenOrigin();
+{
+    const QPoint origin = studio.mainScreenOrigin();
     const QRect canvas(origin + QPoint(28, 26), QSize(640, 480));
     auto canvasPicture = [&] { return studio.grabScreen().copy(canvas); };
     // Waits until the canvas shows something other than `before`.
@@ -69,11 +72,10 @@ TEST_F(XingquOnX, ChoosesATemplateFromTheMainScreen)
     }
 
     studio.click(origin + QPoint(690 + 50, 431 + 16)); // cmdOK
-    ASSERT_TRUE(waitForChange(page));
-    // Shooting layout: the overlay box covers the preview area, and the
-    // give-up button stands where the exit button was.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return studio.grabScreen().pixelColor(canvas.center()) == QColor(255, 255, 192); }, 10000));
+    ASSERT_TRUE(waitForChange(page)) << "frame selection never appeared";
+    QTest::qWait(300);
+    studio.click(origin + QPoint(690 + 50, 473 + 16)); // the frame selection's cmdCancel
+    EXPECT_TRUE(QTest::qWaitFor([&] { return canvasPicture() == idle; }, 10000));
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 

@@ -48,7 +48,7 @@ RunningStudio::~RunningStudio()
     }
 }
 
-QProcess *RunningStudio::start()
+QProcess *RunningStudio::start(const QString &program, const QStringList &arguments)
 {
     auto *p = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -59,7 +59,7 @@ QProcess *RunningStudio::start()
         env.insert(QStringLiteral("XQPAI_CAMERA"), QStringLiteral("test"));
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::ForwardedChannels);
-    p->start(builtAppFolder() + QStringLiteral("/xingqu"), {});
+    p->start(builtAppFolder() + QLatin1Char('/') + program, arguments);
     processes_.append(p);
     return p;
 }

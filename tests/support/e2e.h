@@ -13,8 +13,9 @@ public:
     RunningStudio();
     ~RunningStudio();
 
-    // Starts a copy; returns the process (owned by this object).
-    QProcess *start();
+    // Starts a copy of xingqu, or of another program of the folder with its
+    // arguments; returns the process (owned by this object).
+    QProcess *start(const QString &program = QStringLiteral("xingqu"), const QStringList &arguments = {});
     // Waits until the main screen is up and enabled (after the splash).
     bool waitForMainScreen(int timeoutMs = 15000);
     // The whole screen as the user sees it.

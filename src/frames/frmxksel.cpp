@@ -1,0 +1,538 @@
+#include "frames/frmxksel.h"
+
+#include "compose/frmxqpai.h"
+#include "controls/lqcommand.h"
+#include "frames/framegrid.h"
+#include "frames/framelibrary.h"
+#include "frames/photosetfolder.h"
+#include "platform/fonts.h"
+#include "platform/keyboard.h"
+#include "platform/paths.h"
+#include "platform/prompts.h"
+#include "platform/sound.h"
+#include "shell/appstate.h"
+#include "shell/frmabout.h"
+#include "shell/screens.h"
+#include "shell/screenwidgets.h"
+#include "shell/skins.h"
+#include "templates/templatedb.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+
+namespace xq {
+namespace {
+
+const QColor kCategoryGreen(128, 255, 128);
+
+void setBackground(QWidget *widget, const QColor &color)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Button, color);
+    palette.setColor(QPalette::Base, color);
+    widget->setPalette(palette);
+}
+
+QLabel *pictureLabel(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setScaledContents(true);
+    return label;
+}
+
+bool hasPicture(const QLabel *label)
+{
+    return !label->pixmap().isNull();
+}
+
+} // namespace
+
+frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmXKSel"));
+    setWindowTitle(programTitle());
+    setFixedSize(800, 600);
+    setBackground(this, QColor(128, 128, 128));
+    if (const QScreen *display = QGuiApplication::primaryScreen())
+        move(display->geometry().center() - rect().center());
+
+    picMB = new QWidget(this);
+    picMB->setObjectName(QStringLiteral("picMB"));
+    picMB->setGeometry(28, 26, 640, 480);
+    setBackground(picMB, Qt::white);
+    shpSel = new QFrame(picMB);
+    shpSel->setObjectName(QStringLiteral("shpSel"));
+    shpSel->setStyleSheet(QStringLiteral("QFrame { border: 2px solid red; background: transparent; }"));
+    shpSel->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(688, 15, 106, 351);
+    setBackground(Picture1, QColor(128, 128, 238));
+    const int previewTops[5] = {2, 67, 132, 198, 263};
+    const QFont numberFont = uiFont(QStringLiteral("宋体"), 12, true);
+    for (int i = 0; i < 5; ++i) {
+        imgYLXK[i] = pictureLabel(Picture1, QStringLiteral("imgYLXK_%1").arg(i), {1, previewTops[i], 84, 63});
+        imgYLXK[i]->setCursor(Qt::PointingHandCursor);
+        imgYLXK[i]->installEventFilter(this);
+        Label2[i] = new QLabel(QString::number(i + 1), this);
+        Label2[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
+        Label2[i]->move(678, previewTops[i] + 17);
+        Label2[i]->setFont(numberFont);
+        setTextColor(Label2[i], QColor(255, 255, 0));
+        Label2[i]->adjustSize();
+    }
+    scrV = new QScrollBar(Qt::Vertical, Picture1);
+    scrV->setObjectName(QStringLiteral("scrV"));
+    scrV->setGeometry(87, 0, 16, 329);
+    scrV->setRange(0, 0);
+    scrV->setPageStep(5);
+    scrV->setFocusPolicy(Qt::StrongFocus);
+    scrV->installEventFilter(this);
+    cobDIR = new QComboBox(Picture1);
+    cobDIR->setObjectName(QStringLiteral("cobDIR"));
+    cobDIR->setEditable(true);
+    cobDIR->setGeometry(0, 328, 105, 23);
+    cobDIR->setStyleSheet(QStringLiteral("QComboBox { background: rgb(255,248,240); }"));
+
+    const QStyle::StandardPixmap arrows[2] = {QStyle::SP_ArrowLeft, QStyle::SP_ArrowRight};
+    const int arrowLefts[2] = {28, 640};
+    for (int i = 0; i < 2; ++i) {
+        cmdTypeMove[i] = new QPushButton(this);
+        cmdTypeMove[i]->setObjectName(QStringLiteral("cmdTypeMove_%1").arg(i));
+        cmdTypeMove[i]->setGeometry(arrowLefts[i], 538, 27, 37);
+        cmdTypeMove[i]->setIcon(style()->standardIcon(arrows[i]));
+        cmdTypeMove[i]->setFocusPolicy(Qt::ClickFocus);
+        setBackground(cmdTypeMove[i], kCategoryGreen);
+        connect(cmdTypeMove[i], &QPushButton::clicked, this, [this, i] { cmdTypeMove_Click(i); });
+    }
+    const QFont categoryFont = uiFont(QStringLiteral("宋体"), 15.75);
+    for (int i = 0; i < 5; ++i) {
+        cmdTypeSel[i] = new QPushButton(this);
+        cmdTypeSel[i]->setObjectName(QStringLiteral("cmdTypeSel_%1").arg(i));
+        cmdTypeSel[i]->setGeometry(60 + 116 * i, 538, 111, 37);
+        cmdTypeSel[i]->setFont(categoryFont);
+        cmdTypeSel[i]->setFocusPolicy(Qt::ClickFocus);
+        setBackground(cmdTypeSel[i], kCategoryGreen);
+        cmdTypeSel[i]->hide();
+    }
+
+    cmdDel = makeButton(this, QStringLiteral("cmdDel"), {690, 394, 100, 32}, QStringLiteral("删除像框"),
+                        QColor(255, 0, 255));
+    cmdOK = makeButton(this, QStringLiteral("cmdOK"), {690, 433, 100, 32}, QStringLiteral("确  定"),
+                       QColor(0, 0, 255));
+    cmdCancel = makeButton(this, QStringLiteral("cmdCancel"), {690, 473, 100, 32}, QStringLiteral("取  消"),
+                           QColor(255, 0, 0));
+    for (LQCommand *button : {cmdDel, cmdOK, cmdCancel})
+        useKeyboardConvention(button);
+
+    lblTip = new QLabel(QStringLiteral("数据处理中,请稍候..."), this);
+    lblTip->setObjectName(QStringLiteral("lblTip"));
+    lblTip->setFont(uiFont(QStringLiteral("宋体"), 15.75, true));
+    setTextColor(lblTip, QColor(0, 0, 255));
+    lblTip->adjustSize();
+    lblTip->move(264, 508);
+    lblTip->hide();
+    lneProgress = new QFrame(this);
+    lneProgress->setObjectName(QStringLiteral("lneProgress"));
+    lneProgress->setGeometry(28, 509, 642, 20); // 20 pixels thick around y = 519
+    setBackground(lneProgress, QColor(255, 0, 0));
+    lneProgress->hide();
+
+    grid = new FrameGrid(*this);
+
+    connect(scrV, &QScrollBar::valueChanged, this, &frmXKSel::scrV_Change);
+    connect(cobDIR, &QComboBox::activated, this, &frmXKSel::cobDIR_Click);
+    for (int i = 0; i < 5; ++i)
+        connect(cmdTypeSel[i], &QPushButton::clicked, this,
+                [this, i] { grid->cmdTypeSel_Click(cmdTypeSel[i]->text()); });
+    connect(cmdDel, &LQCommand::Click, this, &frmXKSel::cmdDel_Click);
+    connect(cmdOK, &LQCommand::Click, this, &frmXKSel::cmdOK_Click);
+    connect(cmdCancel, &LQCommand::Click, this, &frmXKSel::cmdCancel_Click);
+
+    loaded_ = loadTemplate();
+    if (!loaded_) {
+        prompts().message(this, QStringLiteral("无法读取所选模板的相片位置，请重新选择模板。"), programTitle(),
+                          Prompts::Icon::Warning, Prompts::Buttons::Ok);
+        QTimer::singleShot(0, this, &frmXKSel::leaveForMain);
+        return;
+    }
+    SelectedSlot = 0;
+    SelectSlot(0, Qt::LeftButton);
+    listCategories();
+    cobDIR->setEditText(cobDIR->count() ? cobDIR->itemText(0) : QString());
+    CategoryPage = 1;
+    cmdTypeMove_Click(0);
+    if (cobDIR->count())
+        cobDIR_Click();
+    AppState &state = appState();
+    state.SlotFrameFiles = QStringList(slotCount());
+    state.SlotMaskFiles = QStringList(slotCount());
+    ShowSkin(this, currentSkinId());
+    SetNumLock(false);
+    // TODO(issue 9): installScreenRules(this, cancel, scrV) and
+    // setKeypadChain(this, {cmdDel, cmdOK, cmdCancel}) once they land.
+}
+
+frmXKSel::~frmXKSel() = default;
+
+bool frmXKSel::loadTemplate()
+{
+    QString status;
+    const QString id = QString::number(appState().CurTemplateId);
+    const RecordSetPtr count = RunSql(QStringLiteral("select ps_no from mb where mb_id = ") + id, status);
+    const int n = count && count->recordCount() > 0 ? count->field(0).toInt() : 0;
+    const RecordSetPtr rows = RunSql(QStringLiteral("select * from ps where mb_id = ") + id, status);
+    // A template needs a slot row for every slot it counts; a count beyond
+    // its rows (or no readable database) leaves nothing to put frames into.
+    if (n < 1 || !rows || rows->recordCount() < n) {
+        qWarning().noquote() << "frame selection: template" << id << "cannot be read:" << status;
+        return false;
+    }
+    const double scale = picMB->width() / 640.0;
+    rows->moveFirst();
+    for (int k = 0; k < n; ++k, rows->moveNext()) {
+        auto *image = new QLabel(picMB);
+        image->setObjectName(QStringLiteral("imgXK_%1").arg(k));
+        image->setScaledContents(true);
+        image->setFrameShape(QFrame::Box);
+        image->setToolTip(QStringLiteral("右键单击删除图片"));
+        const auto column = [&](int c) { return qRound(rows->field(c).toDouble() * scale); };
+        image->setGeometry(column(1), column(2), column(3), column(4));
+        image->installEventFilter(this);
+        image->show();
+        imgXK.append(image);
+    }
+    slotFrames_.assign(size_t(n), QImage());
+    shpSel->raise();
+    return true;
+}
+
+void frmXKSel::listCategories()
+{
+    for (const QString &category : frameCategories(frameRoot())) {
+        cobDIR->addItem(category);
+        QApplication::processEvents();
+    }
+}
+
+void frmXKSel::showCategoryPage()
+{
+    for (int i = 0; i < 5; ++i) {
+        const int position = 4 * (CategoryPage - 1) + i;
+        cmdTypeSel[i]->setVisible(position < cobDIR->count());
+        if (position < cobDIR->count())
+            cmdTypeSel[i]->setText(cobDIR->itemText(position));
+    }
+}
+
+void frmXKSel::cmdTypeMove_Click(int index)
+{
+    if (index == 1) {
+        // Pages step by four over five buttons, so neighbours share one category.
+        if (cobDIR->count() <= 4 * CategoryPage)
+            return;
+        ++CategoryPage;
+    } else {
+        CategoryPage = qMax(1, CategoryPage - 1);
+    }
+    showCategoryPage();
+}
+
+QString frmXKSel::categoryFolder() const
+{
+    return frameRoot() + cobDIR->currentText() + QLatin1Char('/');
+}
+
+void frmXKSel::cobDIR_Click()
+{
+    ScanFrameFolder(frameRoot() + cobDIR->currentText().trimmed());
+    if (scrV->value() != 0) {
+        PreviewStart = 1;
+        const QSignalBlocker quiet(scrV);
+        scrV->setValue(1);
+        ShowPreviews(categoryFolder());
+    } else {
+        for (QLabel *preview : imgYLXK)
+            preview->clear();
+    }
+}
+
+void frmXKSel::ScanFrameFolder(const QString &path)
+{
+    const QString folder = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    FrameNames.clear();
+    for (QLabel *preview : imgYLXK)
+        preview->clear();
+    FrameNames = listFrames(folder);
+    // The previews are shown by whoever scanned, once.
+    const QSignalBlocker quiet(scrV);
+    if (FrameNames.isEmpty())
+        scrV->setRange(0, 0);
+    else
+        scrV->setRange(1, FrameNames.size() > 4 ? int(FrameNames.size()) - 4 : 1);
+}
+
+void frmXKSel::ShowPreviews(const QString &path)
+{
+    PreviewFiles = {};
+    const QString folder = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    for (int i = 0; i < 5; ++i) {
+        const int j = PreviewStart + i; // frame number, from 1
+        if (j > FrameNames.size())
+            continue;
+        const QString name = FrameNames[j - 1];
+        const QString thumbnail = listThumbnailPath(folder + name);
+        QImage picture;
+        QString error;
+        if (!loadFrameFile(picture, QFile::exists(thumbnail) ? thumbnail : folder + name, &error)) {
+            showError(error);
+            return;
+        }
+        imgYLXK[i]->setPixmap(QPixmap::fromImage(picture));
+        PreviewFiles[i] = folder + name;
+    }
+}
+
+void frmXKSel::scrV_Change(int value)
+{
+    if (value == 0)
+        return;
+    PreviewStart = value;
+    ShowPreviews(categoryFolder());
+}
+
+void frmXKSel::SelectSlot(int slot, Qt::MouseButton button)
+{
+    if (slot < 0 || slot >= slotCount())
+        return;
+    for (QLabel *image : imgXK)
+        image->setFrameStyle(QFrame::Box | QFrame::Plain);
+    imgXK[slot]->setFrameStyle(QFrame::Panel | QFrame::Raised); // the selected slot stands out
+    shpSel->setGeometry(imgXK[slot]->geometry());
+    SelectedSlot = slot;
+    if (button == Qt::RightButton) {
+        imgXK[slot]->clear();
+        slotFrames_[size_t(slot)] = QImage();
+    }
+}
+
+bool frmXKSel::slotHasFrame(int slot) const
+{
+    return slot >= 0 && slot < slotCount() && hasPicture(imgXK[slot]);
+}
+
+void frmXKSel::imgYLXK_Click(int index)
+{
+    if (!hasPicture(imgYLXK[index]) || !assignFrame(PreviewFiles[index]))
+        return;
+    SelectSlot((SelectedSlot + 1) % slotCount(), Qt::LeftButton);
+}
+
+bool frmXKSel::assignFrame(const QString &framePath)
+{
+    const int s = SelectedSlot;
+    QImage picture;
+    QString error;
+    if (!loadFrameFile(picture, framePath, &error)) {
+        showError(error);
+        return false;
+    }
+    imgXK[s]->setPixmap(QPixmap::fromImage(picture));
+    slotFrames_[size_t(s)] = picture;
+    AppState &state = appState();
+    const QString mask = maskPath(framePath);
+    state.SlotFrameFiles[s] = framePath;
+    state.SlotMaskFiles[s] = mask;
+    if (!QFile::exists(mask) && !makeMask(picture, mask, &error)) {
+        showError(error);
+        return false;
+    }
+    return true;
+}
+
+bool frmXKSel::makeMask(const QImage &picture, const QString &maskFile, QString *error)
+{
+    // The window stays disabled so that no click starts a second mask while
+    // pending events run between the columns.
+    QWidget *focused = focusWidget();
+    lneProgress->resize(0, lneProgress->height());
+    lneProgress->show();
+    lblTip->show();
+    setEnabled(false);
+    const bool made = MakeFrameMask(picture, maskFile, [this](int column) {
+        // The red bar grows a pixel a column: its right end at column + 31,
+        // at 670 when every column is done.
+        const int rightEnd = column == FrameMaskWidth ? 670 : column + 31;
+        lneProgress->resize(rightEnd - lneProgress->x(), lneProgress->height());
+        QApplication::processEvents();
+    }, error);
+    lneProgress->hide();
+    lblTip->hide();
+    setEnabled(true);
+    if (focused)
+        focused->setFocus();
+    return made;
+}
+
+void frmXKSel::cmdDel_Click()
+{
+    if (!slotHasFrame(SelectedSlot))
+        return;
+    imgXK[SelectedSlot]->clear();
+    slotFrames_[size_t(SelectedSlot)] = QImage();
+    if (grid->counter() < slotCount())
+        grid->setCounter(grid->counter() + 1);
+}
+
+void frmXKSel::cmdOK_Click()
+{
+    for (int k = 0; k < slotCount(); ++k) {
+        if (!slotHasFrame(k)) {
+            prompts().message(this, QStringLiteral("请先选择像框背景"), programTitle(), Prompts::Icon::None,
+                              Prompts::Buttons::Ok);
+            return;
+        }
+    }
+    AppState &state = appState();
+    auto *main = qobject_cast<frmXqpai *>(mainScreen());
+    if (!state.CameraOnline && main) {
+        main->ChangeGet();
+        SetNumLock(true);
+    }
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    if (main) {
+        main->lblValue->setText(QStringLiteral("1"));
+        main->lblValue->show();
+        main->Line1->show();
+        main->lblMax->setText(QString::number(slotCount()));
+        main->lblMax->show();
+        main->cmdShot->setEnabled(true);
+        main->cmdSwitch->setEnabled(true);
+        main->cmdBegin->setEnabled(false);
+        main->cmdPrint->setEnabled(false);
+        main->ReFreshMask();
+    }
+    QString error;
+    state.PhotoSetPath = CreatePhotoSetFolder(programFile(QStringLiteral("photo")), QDateTime::currentDateTime(),
+                                              &error);
+    if (state.PhotoSetPath.isEmpty())
+        qWarning().noquote() << "frame selection:" << error;
+    state.ReshootPending = false;
+    hide();
+    showScreen(ScreenId::Main);
+    if (main)
+        main->cmdShot->setFocus();
+    close();
+}
+
+void frmXKSel::cmdCancel_Click()
+{
+    PlayWave(soundFile(QStringLiteral("cancel.wav")));
+    leaveForMain();
+}
+
+void frmXKSel::leaveForMain()
+{
+    hide();
+    appState().CurTemplateId = 0;
+    showScreen(ScreenId::Main);
+    close();
+}
+
+void frmXKSel::showError(const QString &text)
+{
+    prompts().message(this, text, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+}
+
+void frmXKSel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        PlayWave(soundFile(QStringLiteral("bkphoto")));
+        scrV->setFocus();
+    }
+    QWidget::changeEvent(event);
+}
+
+void frmXKSel::closeEvent(QCloseEvent *event)
+{
+    while (imgXK.size() > 1) {
+        QLabel *image = imgXK.takeLast();
+        image->clear();
+        delete image;
+    }
+    setPalette(QPalette());
+    event->accept();
+}
+
+bool frmXKSel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == scrV) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        return scrVKey(key->key(), key->modifiers());
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto slot = imgXK.indexOf(static_cast<QLabel *>(watched));
+        if (slot >= 0) {
+            SelectSlot(int(slot), static_cast<QMouseEvent *>(event)->button());
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *release = static_cast<QMouseEvent *>(event);
+        for (int i = 0; i < 5; ++i) {
+            if (watched == imgYLXK[i] && release->button() == Qt::LeftButton &&
+                imgYLXK[i]->rect().contains(release->position().toPoint())) {
+                imgYLXK_Click(i);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmXKSel::scrVKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const bool keypad = modifiers & Qt::KeypadModifier;
+    if (key == Qt::Key_Right || key == Qt::Key_Left) {
+        const int step = key == Qt::Key_Right ? 1 : slotCount() - 1;
+        SelectSlot((SelectedSlot + step) % slotCount(), Qt::LeftButton);
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || (keypad && key == Qt::Key_Slash)) {
+        cmdOK_Click();
+        return true;
+    }
+    if (keypad && key == Qt::Key_Asterisk) {
+        cmdCancel_Click();
+        return true;
+    }
+    if (keypad && key >= Qt::Key_1 && key <= Qt::Key_5) {
+        imgYLXK_Click(key - Qt::Key_1);
+        return true;
+    }
+    return false;
+}
+
+void registerFrameScreens()
+{
+    registerScreen(ScreenId::FrameSelect, [] { return new frmXKSel; });
+}
+
+} // namespace xq

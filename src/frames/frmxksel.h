@@ -1,0 +1,105 @@
+#pragma once
+#include <QImage>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+namespace xq {
+
+class FrameGrid;
+class LQCommand;
+
+// Frame selection: the chosen template's slots at full size, a frame from
+// the frame library put into every slot (from the column of five previews or
+// from the grid view), then on OK the main screen prepared for the first shot
+// and the photo-set folder made.
+class frmXKSel : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmXKSel(QWidget *parent = nullptr);
+    ~frmXKSel() override;
+
+    // Template view.
+    QWidget *picMB;
+    QList<QLabel *> imgXK; // one slot image per slot
+    QFrame *shpSel;        // the red selection mark
+    QWidget *Picture1;     // the preview column
+    std::array<QLabel *, 5> imgYLXK;
+    QScrollBar *scrV;
+    QComboBox *cobDIR;
+    std::array<QLabel *, 5> Label2;
+    std::array<QPushButton *, 2> cmdTypeMove;
+    std::array<QPushButton *, 5> cmdTypeSel;
+    LQCommand *cmdDel;
+    LQCommand *cmdOK;
+    LQCommand *cmdCancel;
+    QLabel *lblTip;
+    QFrame *lneProgress;
+    FrameGrid *grid; // the grid view laid over the template view
+
+    // Screen state.
+    QStringList FrameNames;   // frames of the current category; FrameNames[0] is frame number 1
+    int PreviewStart = 1;     // number of the frame in the first preview
+    std::array<QString, 5> PreviewFiles;
+    int SelectedSlot = 0;
+    int CategoryPage = 1;
+
+    // False when the template could not be read; the screen then goes back
+    // to the idle main screen as soon as it is shown.
+    bool loaded() const { return loaded_; }
+
+    void ScanFrameFolder(const QString &path);
+    void ShowPreviews(const QString &path);
+    void SelectSlot(int slot, Qt::MouseButton button);
+    bool slotHasFrame(int slot) const;
+    int slotCount() const { return int(imgXK.size()); }
+
+    // The category list chosen (also done by code): lists the category of
+    // the list's text and shows its first previews.
+    void cobDIR_Click();
+    void cmdTypeMove_Click(int index);
+    void cmdDel_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    // Preview `index` clicked, or keypad 1 ... 5.
+    void imgYLXK_Click(int index);
+
+    // Puts the frame at `framePath` into the selected slot and names its
+    // frame and mask files in the shared state; makes the mask when it is
+    // missing. A frame that cannot be read or a mask that cannot be written
+    // is reported in a message box and leaves the slot as it was.
+    bool assignFrame(const QString &framePath);
+
+    // The current category's folder, ending with '/'.
+    QString categoryFolder() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool loadTemplate();
+    void listCategories();
+    void showCategoryPage();
+    bool scrVKey(int key, Qt::KeyboardModifiers modifiers);
+    void scrV_Change(int value);
+    bool makeMask(const QImage &picture, const QString &maskFile, QString *error);
+    void leaveForMain();
+    void showError(const QString &text);
+
+    std::vector<QImage> slotFrames_; // the frame picture each slot shows
+    bool loaded_ = false;
+};
+
+// Makes the frame selection the screen that the template selection's OK opens.
+void registerFrameScreens();
+
+} // namespace xq

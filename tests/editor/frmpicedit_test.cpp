@@ -1,0 +1,329 @@
+#include "editor/frmpicedit.h"
+
+#include "controls/colorbutton.h"
+#include "controls/lqcommand.h"
+#include "editor/photosurface.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace xq {
+namespace {
+
+const QColor PhotoGrey(90, 90, 90);
+
+// An editor open on a plain grey shot of the given size in a fresh program folder.
+class Editor : public testing::Test {
+protected:
+    void open(QSize size = {640, 480})
+    {
+        QImage shot(size, QImage::Format_RGB32);
+        shot.fill(PhotoGrey);
+        ASSERT_TRUE(shot.save(shotFile, "BMP"));
+        original = readShot();
+        editor = std::make_unique<frmPicEdit>(nullptr, shotFile);
+        editor->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    }
+
+    QByteArray readShot() const
+    {
+        QFile file(shotFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Mouse input in photo pixels, through the editor's window as the
+    // platform delivers it.
+    QPoint inWindow(QPoint photo) const { return editor->surface->mapTo(editor.get(), photo); }
+    void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QWindow *window = editor->windowHandle();
+        QTest::mousePress(window, button, {}, inWindow(from));
+        QTest::mouseMove(window, inWindow(to));
+        QTest::mouseRelease(window, button, {}, inWindow(to));
+    }
+
+    // Writes a caption through the input box and places it at `at` (photo pixels).
+    void addCaption(const QString &text, QPoint at = {100, 100})
+    {
+        seams.prompts->inputAnswers.push_back(text);
+        emit editor->cmdAddWord->Click();
+        editor->picWord->move(at);
+    }
+
+    // Pixels of the photo that differ from the grey shot, by colour.
+    QMap<QRgb, int> changedColours(const QImage &image, const QRect &area) const
+    {
+        QMap<QRgb, int> colours;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y) != PhotoGrey)
+                    ++colours[image.pixel(x, y)];
+        return colours;
+    }
+    int changedCount(const QImage &image, const QRect &area) const
+    {
+        int n = 0;
+        for (int count : changedColours(image, area))
+            n += count;
+        return n;
+    }
+
+    test::TempProgramFolder folder;
+    test::ScriptedSeams seams;
+    QString shotFile = folder.file("1.bmp");
+    QByteArray original;
+    std::unique_ptr<frmPicEdit> editor;
+};
+
+TEST_F(Editor, SmallPhotoIsCentredAndLargeOneScrolls)
+{
+    open({200, 100});
+    EXPECT_EQ(editor->picPaper->geometry(), QRect(218, 188, 204, 104)); // the photo and its border
+    EXPECT_FALSE(editor->vscHeight->isEnabled());
+    EXPECT_FALSE(editor->hscWidth->isEnabled());
+
+    open({1000, 700});
+    EXPECT_EQ(editor->picPaper->pos(), QPoint(0, 0));
+    ASSERT_TRUE(editor->vscHeight->isEnabled());
+    ASSERT_TRUE(editor->hscWidth->isEnabled());
+    EXPECT_EQ(editor->vscHeight->maximum(), 704 - 480);
+    EXPECT_EQ(editor->hscWidth->maximum(), 1004 - 640);
+    editor->vscHeight->setValue(editor->vscHeight->maximum());
+    editor->hscWidth->setValue(100);
+    EXPECT_EQ(editor->picPaper->pos(), QPoint(-100, -(704 - 480)));
+    EXPECT_EQ(editor->surface->size(), QSize(1000, 700)); // drawn at its own pixels
+
+    open({640, 480}); // a shot as the camera takes it: its border makes it scroll a little
+    EXPECT_EQ(editor->vscHeight->maximum(), 4);
+    EXPECT_EQ(editor->hscWidth->maximum(), 4);
+}
+
+TEST_F(Editor, StampedCaptionIsOnlyItsLettersAndItsColourBecomesThePen)
+{
+    open();
+    seams.prompts->colorAnswers = {QColor(255, 0, 0)};
+    emit editor->cmdForeColor->Click();
+    addCaption(QStringLiteral("星趣 Hi"));
+    ASSERT_TRUE(editor->picWord->isVisible());
+    const QRect box = editor->picWord->geometry();
+    EXPECT_TRUE(editor->TextPending);
+    EXPECT_EQ(seams.prompts->inputPrompts, QStringList{"请输入想加入的文字:"});
+
+    QTest::mouseDClick(editor->picWord, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(editor->picWord->isVisible());
+    EXPECT_FALSE(editor->TextPending);
+    const QImage photo = editor->surface->image();
+    // Letters in red, their edges blended into the photo; no light grey box.
+    const QMap<QRgb, int> inBox = changedColours(photo, box);
+    EXPECT_GT(inBox.value(qRgb(255, 0, 0)), 0);
+    for (QRgb pixel : inBox.keys())
+        EXPECT_TRUE(qRed(pixel) > qGreen(pixel) && qGreen(pixel) == qBlue(pixel)) << std::hex << pixel;
+    EXPECT_EQ(changedCount(photo, photo.rect()), changedCount(photo, box)); // nothing outside
+
+    // Lines painted afterwards are red until the colour button picks another.
+    emit editor->cmdPaint->Click();
+    drag({100, 300}, {300, 300});
+    EXPECT_EQ(changedColours(editor->surface->image(), {100, 298, 200, 5}).keys(),
+              QList<QRgb>{qRgb(255, 0, 0)});
+    editor->ColorButton1->setSelectedColor(0xFF0000);
+    emit editor->ColorButton1->ColorPicked();
+    drag({100, 350}, {300, 350});
+    EXPECT_EQ(changedColours(editor->surface->image(), {100, 348, 200, 5}).keys(), QList<QRgb>{qRgb(0, 0, 255)});
+}
+
+TEST_F(Editor, ChosenFontIsUsedForTheNextCaption)
+{
+    open();
+    addCaption("Hi");
+    const QSize plain = editor->picWord->size();
+    QFont big(QStringLiteral("DejaVu Sans"));
+    big.setPointSize(40);
+    seams.prompts->fontAnswers = {big};
+    emit editor->cmdFont->Click();
+    addCaption("Hi");
+    EXPECT_EQ(editor->picWord->font().pointSize(), 40);
+    EXPECT_GT(editor->picWord->height(), 2 * plain.height());
+}
+
+TEST_F(Editor, CaptionBoxFollowsThePointerAndStaysOnThePhoto)
+{
+    open({400, 300});
+    addCaption("Hi", {50, 50});
+    QWidget *box = editor->picWord;
+    QWindow *window = editor->windowHandle();
+    const QPoint grip = box->mapTo(editor.get(), QPoint(3, 3));
+    QTest::mousePress(window, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(window, grip + QPoint(40, 30));
+    EXPECT_EQ(box->pos(), QPoint(90, 80));
+    QTest::mouseMove(window, grip + QPoint(2000, 2000));
+    EXPECT_EQ(box->geometry().bottomRight(), QPoint(399, 299));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, grip + QPoint(2000, 2000));
+}
+
+// Finishing with a caption still floating: OK stamps it first, Cancel writes
+// the photo without it. Either way the shot keeps its size.
+TEST_F(Editor, FinishingAsksAboutAFloatingCaption)
+{
+    for (const int answer : {int(Prompts::AnswerOk), int(Prompts::AnswerCancel)}) {
+        open();
+        addCaption("Hi");
+        seams.prompts->messageAnswers = {answer};
+        seams.messages.clear();
+        emit editor->cmdOK->Click();
+        EXPECT_EQ(seams.messages, QStringList{"你添加的文字尚未合成到图片,需要合成吗?"});
+        EXPECT_EQ(editor->result(), QDialog::Accepted);
+        const QImage written(shotFile);
+        EXPECT_EQ(written.size(), QSize(640, 480));
+        EXPECT_EQ(changedCount(written, written.rect()) > 0, answer == Prompts::AnswerOk) << answer;
+    }
+}
+
+TEST_F(Editor, EmptyAnswerLeavesTheBoxButStampsAndAsksNothing)
+{
+    open();
+    addCaption("Hi");
+    seams.prompts->inputAnswers.push_back(QString()); // cancelled
+    emit editor->cmdAddWord->Click();
+    EXPECT_TRUE(editor->picWord->isVisible());
+    QTest::mouseDClick(editor->picWord, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(changedCount(editor->surface->image(), editor->surface->image().rect()), 0);
+    emit editor->cmdOK->Click();
+    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(readShot().size(), original.size());
+}
+
+TEST_F(Editor, RestoreRemovesDrawingsButKeepsAFloatingCaption)
+{
+    open();
+    addCaption("Hi");
+    QTest::mouseDClick(editor->picWord, Qt::LeftButton, {}, QPoint(2, 2));
+    emit editor->cmdPaint->Click();
+    drag({10, 10}, {200, 200});
+    addCaption("Still here");
+    emit editor->cmdRestore->Click();
+    EXPECT_EQ(changedCount(editor->surface->image(), editor->surface->image().rect()), 0);
+    EXPECT_TRUE(editor->picWord->isVisible());
+    EXPECT_TRUE(editor->TextPending);
+}
+
+TEST_F(Editor, PenWidthAndStyleFollowTheListsPositions)
+{
+    open();
+    emit editor->cmdPaint->Click();
+    const struct {
+        int width, style;
+        int thickness;  // pixels across the line
+        bool broken;    // gaps along it
+    } cases[] = {
+        {0, 1, 1, true},   // "画笔大小1", dashed
+        {1, 1, 2, false},  // "画笔大小3" is 2 pixels: drawn solid
+        {5, 0, 6, false},  // "画笔大小12" is 6 pixels
+        {0, 2, 1, true},   // dotted
+        {0, 5, 0, false},  // invisible
+    };
+    int y = 40;
+    for (const auto &c : cases) {
+        editor->cobWidth->setCurrentIndex(c.width);
+        editor->cobStyle->setCurrentIndex(c.style);
+        drag({100, y}, {400, y});
+        const QImage photo = editor->surface->image();
+        const int across = changedCount(photo, {250, y - 10, 1, 21});
+        const int along = changedCount(photo, {110, y, 280, 1});
+        EXPECT_EQ(across, c.thickness) << c.width << "," << c.style;
+        if (c.thickness > 0) {
+            EXPECT_EQ(along < 280, c.broken) << c.width << "," << c.style << " along " << along;
+        }
+        y += 40;
+    }
+    // Switching the mode on again always starts solid and 2 pixels wide.
+    editor->cobWidth->setCurrentIndex(7);
+    editor->cobStyle->setCurrentIndex(3);
+    emit editor->cmdPaint->Click();
+    EXPECT_FALSE(editor->PaintMode);
+    emit editor->cmdPaint->Click();
+    EXPECT_EQ(editor->PenWidth, 2);
+    EXPECT_EQ(editor->PenStyle, 0);
+    EXPECT_EQ(editor->cmdPaint->caption(), "退出涂鸦");
+}
+
+TEST_F(Editor, NoDrawingOutsideThePaintMode)
+{
+    open();
+    drag({100, 100}, {300, 300});
+    EXPECT_EQ(changedCount(editor->surface->image(), editor->surface->image().rect()), 0);
+}
+
+TEST_F(Editor, EscapeClosesAnOpenPaletteFirstThenAbandons)
+{
+    open();
+    emit editor->cmdPaint->Click();
+    drag({100, 100}, {300, 300});
+    QTest::mouseClick(editor->windowHandle(), Qt::LeftButton, {}, editor->ColorButton1->geometry().center());
+    ASSERT_TRUE(editor->ColorButton1->isPaletteOpen());
+    QTest::keyClick(editor->ColorButton1, Qt::Key_Escape);
+    EXPECT_FALSE(editor->ColorButton1->isPaletteOpen());
+    EXPECT_TRUE(editor->isVisible());
+    QTest::keyClick(editor->ColorButton1, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), QDialog::Rejected);
+    EXPECT_EQ(seams.sounds.size(), 1);
+    EXPECT_TRUE(seams.sounds.value(0).endsWith("sound/cancel.wav"));
+    EXPECT_EQ(readShot(), original);
+}
+
+// Holds the process's file size limit low, so the next large write fails
+// for real (root ignores permissions, not this limit).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN); // a short write instead of a killed process
+        rlimit low = saved_;
+        low.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(Editor, FailedWriteKeepsTheOldShotAndTheEdits)
+{
+    open();
+    emit editor->cmdPaint->Click();
+    drag({100, 100}, {300, 300});
+    {
+        FileSizeLimit limit(100 * 1024);
+        emit editor->cmdOK->Click();
+    }
+    EXPECT_EQ(readShot(), original);
+    ASSERT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(seams.messages[0].startsWith("相片保存失败")) << seams.messages[0].toStdString();
+    EXPECT_TRUE(editor->isVisible()); // the drawing is still there to try again
+    QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    files.removeOne("skin.jpg");
+    EXPECT_EQ(files, QStringList{"1.bmp"}); // no temporary left behind
+
+    emit editor->cmdOK->Click();
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_NE(readShot(), original);
+}
+
+} // namespace
+} // namespace xq

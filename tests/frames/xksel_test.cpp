@@ -1,0 +1,401 @@
+#include "compose/digitalphoto.h"
+#include "compose/frmxqpai.h"
+#include "controls/lqcommand.h"
+#include "frames/framegrid.h"
+#include "frames/framelibrary.h"
+#include "frames/frmxksel.h"
+#include "frames/photosetfolder.h"
+#include "shell/appstate.h"
+#include "shell/screens.h"
+#include "templates/templatedb.h"
+#include "templatefixture.h"
+
+#include <QRegularExpression>
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace xq;
+
+namespace {
+
+// A small frame picture: a colour with a white window in the middle, so
+// every frame has a mask with holes and a thumbnail of its own colour.
+QImage smallFrame(int hue)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv(hue % 360, 200, 200));
+    for (int y = 12; y < 36; ++y)
+        for (int x = 16; x < 48; ++x)
+            picture.setPixel(x, y, qRgb(255, 255, 255));
+    return picture;
+}
+
+class FrameSelection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XQPAI_CAMERA", "none");
+        resetAppState();
+        appState().SkinId = QStringLiteral("101");
+        QDir(folder.path()).mkpath(QStringLiteral("photo"));
+    }
+
+    void TearDown() override { setMainScreen(nullptr); }
+
+    // The template 1 with `slots` slots side by side.
+    void useTemplate(int slotTotal)
+    {
+        QList<QRect> rows;
+        for (int k = 0; k < slotTotal; ++k)
+            rows.append(QRect(10 + 150 * k, 100, 140, 105));
+        test::writeTemplateDatabase(folder.path(), {{1, rows}});
+        appState().CurTemplateId = 1;
+        appState().SlotCount = slotTotal;
+    }
+
+    // Category folder `name` with `count` bitmap frames f01.bmp ... .
+    QStringList addCategory(const QString &name, int count)
+    {
+        const QDir category(folder.file(QStringLiteral("bkg/") + name));
+        category.mkpath(QStringLiteral("."));
+        QStringList paths;
+        for (int i = 1; i <= count; ++i) {
+            const QString path = category.filePath(QStringLiteral("f%1.bmp").arg(i, 2, 10, QLatin1Char('0')));
+            EXPECT_TRUE(smallFrame(i * 37).save(path, "BMP"));
+            paths.append(path);
+        }
+        return paths;
+    }
+
+    std::unique_ptr<frmXKSel> open()
+    {
+        auto screen = std::make_unique<frmXKSel>();
+        EXPECT_TRUE(screen->loaded());
+        return screen;
+    }
+
+    static QStringList shownCategories(const frmXKSel &screen)
+    {
+        QStringList shown;
+        for (QPushButton *b : screen.cmdTypeSel)
+            if (!b->isHidden())
+                shown << b->text();
+        return shown;
+    }
+
+    test::TempProgramFolder folder;
+    test::ScriptedSeams seams;
+};
+
+// Five buttons over pages that step by four: neighbours share a category.
+TEST_F(FrameSelection, CategoryButtonsPageByFour)
+{
+    struct Case {
+        int categories;
+        QList<int> page1, afterRight, afterSecondRight;
+    };
+    const Case cases[] = {
+        {4, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}},
+        {5, {0, 1, 2, 3, 4}, {4}, {4}},
+        {6, {0, 1, 2, 3, 4}, {4, 5}, {4, 5}},
+    };
+    useTemplate(1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.categories);
+        QDir(folder.file(QStringLiteral("bkg"))).removeRecursively();
+        for (int i = 0; i < c.categories; ++i)
+            addCategory(QStringLiteral("cat%1").arg(i), 1);
+        auto screen = open();
+        auto captions = [&](const QList<int> &positions) {
+            QStringList texts;
+            for (int p : positions)
+                texts << screen->cobDIR->itemText(p);
+            return texts;
+        };
+        EXPECT_EQ(shownCategories(*screen), captions(c.page1));
+        screen->cmdTypeMove[1]->click();
+        EXPECT_EQ(shownCategories(*screen), captions(c.afterRight));
+        screen->cmdTypeMove[1]->click();
+        EXPECT_EQ(shownCategories(*screen), captions(c.afterSecondRight));
+        screen->cmdTypeMove[0]->click();
+        screen->cmdTypeMove[0]->click();
+        EXPECT_EQ(shownCategories(*screen), captions(c.page1));
+        EXPECT_EQ(screen->CategoryPage, 1);
+    }
+}
+
+TEST_F(FrameSelection, PreviewScrollRangeFollowsTheFrameCount)
+{
+    useTemplate(1);
+    addCategory(QStringLiteral("a"), 3);
+    addCategory(QStringLiteral("b"), 9);
+    auto screen = open();
+
+    screen->cobDIR->setEditText(QStringLiteral("a"));
+    screen->cobDIR_Click();
+    EXPECT_EQ(screen->scrV->minimum(), 1);
+    EXPECT_EQ(screen->scrV->maximum(), 1);
+    EXPECT_FALSE(screen->imgYLXK[2]->pixmap().isNull());
+    EXPECT_TRUE(screen->imgYLXK[3]->pixmap().isNull());
+    EXPECT_TRUE(screen->imgYLXK[4]->pixmap().isNull());
+
+    screen->cobDIR->setEditText(QStringLiteral("b"));
+    screen->cobDIR_Click();
+    EXPECT_EQ(screen->scrV->maximum(), 5);
+    screen->scrV->setValue(5);
+    QStringList shown;
+    for (const QString &file : screen->PreviewFiles)
+        shown << QFileInfo(file).fileName();
+    EXPECT_EQ(shown, screen->FrameNames.mid(4, 5)); // frames 5 to 9 in listing order
+}
+
+// Assignments fill the slots in order and wrap to the first; the arrows
+// wrap both ways; each first use writes the frame's mask.
+TEST_F(FrameSelection, AssignmentWalksTheSlotsAndWraps)
+{
+    useTemplate(3);
+    addCategory(QStringLiteral("a"), 2);
+    auto screen = open();
+    const QStringList frames = {screen->PreviewFiles[0], screen->PreviewFiles[1]};
+
+    QTest::keyClick(screen->scrV, Qt::Key_Left);
+    EXPECT_EQ(screen->SelectedSlot, 2);
+    QTest::keyClick(screen->scrV, Qt::Key_Right);
+    EXPECT_EQ(screen->SelectedSlot, 0);
+
+    QTest::keyClick(screen->scrV, Qt::Key_2, Qt::KeypadModifier);
+    QTest::keyClick(screen->scrV, Qt::Key_1, Qt::KeypadModifier);
+    screen->imgYLXK_Click(1);
+    EXPECT_EQ(screen->SelectedSlot, 0);
+    const AppState &state = appState();
+    EXPECT_EQ(state.SlotFrameFiles, (QStringList{frames[1], frames[0], frames[1]}));
+    EXPECT_EQ(state.SlotMaskFiles, (QStringList{maskPath(frames[1]), maskPath(frames[0]), maskPath(frames[1])}));
+    for (const QString &frame : frames)
+        EXPECT_TRUE(QFile::exists(maskPath(frame)));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(screen->slotHasFrame(k));
+    EXPECT_TRUE(screen->isEnabled());
+    EXPECT_TRUE(screen->lneProgress->isHidden());
+}
+
+// A right click selects a slot and takes its frame out; OK then asks for
+// a frame in every slot and stays.
+TEST_F(FrameSelection, OkNeedsAFrameInEverySlot)
+{
+    useTemplate(2);
+    addCategory(QStringLiteral("a"), 1);
+    auto screen = open();
+    screen->imgYLXK_Click(0);
+    screen->imgYLXK_Click(0);
+    QTest::mouseClick(screen->imgXK[1], Qt::RightButton);
+    EXPECT_EQ(screen->SelectedSlot, 1);
+    EXPECT_FALSE(screen->slotHasFrame(1));
+    screen->cmdOK_Click();
+    EXPECT_EQ(seams.messages, QStringList{QStringLiteral("请先选择像框背景")});
+    EXPECT_EQ(QDir(folder.file(QStringLiteral("photo"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// OK without a camera: the main screen ready for slot 1 of 2 in the
+// digital-photo mode, the first frame over it, a new photo-set folder.
+TEST_F(FrameSelection, OkPreparesTheMainScreen)
+{
+    useTemplate(2);
+    addCategory(QStringLiteral("a"), 2);
+    frmXqpai main;
+    setMainScreen(&main);
+    appState().CameraOnline = false;
+    appState().ReshootPending = true;
+    seams.numLock = false;
+    auto *screen = new frmXKSel;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmXKSel> alive(screen);
+    QTest::keyClick(screen->scrV, Qt::Key_1, Qt::KeypadModifier);
+    QTest::keyClick(screen->scrV, Qt::Key_2, Qt::KeypadModifier);
+    QTest::keyClick(screen->scrV, Qt::Key_Enter);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(main.lblValue->text(), QStringLiteral("1"));
+    EXPECT_EQ(main.lblMax->text(), QStringLiteral("2"));
+    EXPECT_FALSE(main.lblMax->isHidden());
+    EXPECT_TRUE(main.cmdShot->isEnabled());
+    EXPECT_FALSE(main.cmdBegin->isEnabled());
+    EXPECT_TRUE(main.chkPhoto->isChecked());
+    EXPECT_FALSE(main.fraPicControl->isHidden());
+    EXPECT_TRUE(seams.numLock);
+    EXPECT_FALSE(main.picMask->mask().isEmpty());
+    const AppState &state = appState();
+    EXPECT_FALSE(state.ReshootPending);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/photo/\\d{14}/$")).match(state.PhotoSetPath).hasMatch())
+        << state.PhotoSetPath.toStdString();
+    EXPECT_TRUE(QDir(state.PhotoSetPath).exists());
+}
+
+// A template with fewer slot rows than it counts, or no database: a clear
+// message, the idle main screen, nothing made.
+TEST_F(FrameSelection, UnreadableTemplateGoesBackIdle)
+{
+    for (const bool database : {true, false}) {
+        SCOPED_TRACE(database);
+        QFile::remove(folder.file(QStringLiteral("dttMB.dat")));
+        seams.messages.clear();
+        if (database) {
+            useTemplate(2);
+            QString status;
+            RunSql(QStringLiteral("update mb set ps_no = 3 where mb_id = 1"), status);
+        }
+        appState().CurTemplateId = 1;
+        auto *screen = new frmXKSel;
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<frmXKSel> alive(screen);
+        EXPECT_FALSE(screen->loaded());
+        EXPECT_EQ(seams.messages.size(), 1);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_EQ(appState().CurTemplateId, 0);
+        EXPECT_EQ(QDir(folder.file(QStringLiteral("photo"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
+
+TEST_F(FrameSelection, GridScrollsFromFortyThreeFrames)
+{
+    useTemplate(1);
+    addCategory(QStringLiteral("a"), 42);
+    addCategory(QStringLiteral("b"), 43);
+    addCategory(QStringLiteral("c"), 1);
+    auto screen = open();
+    FrameGrid &grid = *screen->grid;
+
+    grid.cmdTypeSel_Click(QStringLiteral("c"));
+    EXPECT_EQ(grid.imgList[0]->geometry(), QRect(6, 6, 84, 64));
+    EXPECT_EQ(grid.vsList->maximum(), 0);
+
+    grid.cmdTypeSel_Click(QStringLiteral("a"));
+    EXPECT_EQ(grid.imgList.size(), 42);
+    EXPECT_EQ(grid.imgList[8]->pos(), QPoint(96, 76));
+    EXPECT_EQ(grid.vsList->maximum(), 0);
+    EXPECT_FALSE(grid.picXKBox->isHidden());
+
+    grid.cmdTypeSel_Click(QStringLiteral("b"));
+    EXPECT_EQ(grid.imgList.size(), 43);
+    EXPECT_EQ(grid.imgList[42]->pos(), QPoint(6, 426));
+    EXPECT_EQ(grid.vsList->maximum(), 426 + 64 + 6 - 480);
+    grid.vsList->setValue(16);
+    EXPECT_EQ(grid.picXKBoxIN->y(), -16);
+    EXPECT_TRUE(screen->isEnabled());
+}
+
+// Thumbnails are made once: a second opening shows the file on disk.
+TEST_F(FrameSelection, GridThumbnailsAreMadeOnce)
+{
+    useTemplate(1);
+    addCategory(QStringLiteral("a"), 2);
+    auto screen = open();
+    screen->grid->cmdTypeSel_Click(QStringLiteral("a"));
+    const QString thumbnail = listThumbnailPath(screen->grid->imgListTags[0]);
+    ASSERT_TRUE(QFile::exists(thumbnail));
+    QImage marked(84, 64, QImage::Format_RGB32);
+    marked.fill(Qt::green);
+    ASSERT_TRUE(marked.save(thumbnail, "BMP"));
+    screen->grid->cmdTypeSel_Click(QStringLiteral("a"));
+    EXPECT_EQ(screen->grid->imgList[0]->pixmap().toImage().pixelColor(40, 30), QColor(Qt::green));
+}
+
+// A frame that cannot be read stops the filling with its message; the
+// thumbnails made so far stay and the window works again.
+TEST_F(FrameSelection, GridStopsAtABrokenFrame)
+{
+    useTemplate(1);
+    addCategory(QStringLiteral("a"), 0);
+    for (const char *name : {"a1.bmp", "a2.bmp", "a3.bmp"}) {
+        const QString path = folder.file(QStringLiteral("bkg/a/") + QLatin1String(name));
+        if (QLatin1String(name) == QLatin1String("a2.bmp")) {
+            QFile broken(path);
+            ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+            broken.write("BM but nothing more of a bitmap");
+        } else {
+            ASSERT_TRUE(smallFrame(10).save(path, "BMP"));
+        }
+    }
+    auto screen = open();
+    seams.messages.clear();
+    screen->grid->cmdTypeSel_Click(QStringLiteral("a"));
+    EXPECT_EQ(seams.messages.size(), 2); // the previews, then the grid
+    EXPECT_TRUE(screen->isEnabled());
+    int shown = 0;
+    for (QLabel *thumbnail : screen->grid->imgList)
+        shown += !thumbnail->pixmap().isNull();
+    EXPECT_EQ(shown, screen->FrameNames.indexOf(QStringLiteral("a2.bmp")));
+}
+
+// The counter: cmdDel raises it, picks from the grid lower it and, while it
+// is above 0, move the selection on to a slot without a frame.
+TEST_F(FrameSelection, GridCounterLeadsToEmptySlots)
+{
+    useTemplate(3);
+    const QStringList frames = addCategory(QStringLiteral("a"), 1);
+    auto screen = open();
+    FrameGrid &grid = *screen->grid;
+    for (int k = 0; k < 3; ++k)
+        screen->imgYLXK_Click(0);
+
+    // With the counter at 0 a pick fills the selected slot and stays there.
+    grid.cmdTypeSel_Click(QStringLiteral("a"));
+    grid.imgList_Click(0);
+    EXPECT_EQ(screen->SelectedSlot, 0);
+    EXPECT_EQ(grid.counter(), 0);
+    EXPECT_TRUE(grid.picXKBox->isHidden());
+    EXPECT_TRUE(QFile::exists(pickThumbnailPath(frames[0])));
+
+    screen->cmdDel_Click(); // slot 0
+    screen->SelectSlot(1, Qt::LeftButton);
+    screen->cmdDel_Click();
+    EXPECT_EQ(grid.lblNum->text(), QStringLiteral("2"));
+    screen->cmdDel_Click(); // already empty: no change
+    EXPECT_EQ(grid.counter(), 2);
+
+    grid.cmdTypeSel_Click(QStringLiteral("a"));
+    grid.imgList_Click(0); // fills slot 1, moves on to empty slot 0
+    EXPECT_EQ(screen->SelectedSlot, 0);
+    EXPECT_EQ(grid.counter(), 1);
+
+    // Every slot filled with the counter still above 0: the pick steps
+    // round the slots and runs the counter down to 0.
+    grid.setCounter(2);
+    grid.imgList_Click(0);
+    EXPECT_EQ(grid.counter(), 0);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(screen->slotHasFrame(k));
+
+    grid.cmdSwitchView_Click();
+    EXPECT_TRUE(grid.picRPad->isHidden());
+}
+
+TEST(PhotoSetFolder, NamedByTheSecondAndNeverShared)
+{
+    QTemporaryDir photo;
+    const QDateTime at(QDate(2009, 1, 2), QTime(9, 5, 7));
+    EXPECT_EQ(CreatePhotoSetFolder(photo.path(), at), photo.path() + QStringLiteral("/20090102090507/"));
+    EXPECT_EQ(CreatePhotoSetFolder(photo.path(), at), photo.path() + QStringLiteral("/20090102090508/"));
+    const QDateTime midnight(QDate(2009, 12, 31), QTime(23, 59, 59));
+    EXPECT_EQ(CreatePhotoSetFolder(photo.path(), midnight), photo.path() + QStringLiteral("/20091231235959/"));
+    EXPECT_EQ(CreatePhotoSetFolder(photo.path(), midnight), photo.path() + QStringLiteral("/20100101000000/"));
+
+    QString error;
+    EXPECT_EQ(CreatePhotoSetFolder(photo.filePath(QStringLiteral("missing/deeper")), at, &error), QString());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
