@@ -3,6 +3,7 @@
 #include "compose/frmxqpai.h"
 #include "controls/commondialogs.h"
 #include "controls/lqcommand.h"
+#include "editor/frmpicedit.h"
 #include "imaging/picturefiles.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
@@ -555,7 +556,12 @@ void frmPrint2::picSave()
 
 void frmPrint2::picEdit()
 {
-    // The photo editor arrives with its own screen.
+    runPhotoEditor(this, shotFile(appState().PhotoSetPath, selectedSlot_));
+    // The mode applied again lays out anew and so reloads the edited shot.
+    if (Option1[1]->isChecked())
+        Option1_Click(1);
+    else
+        Combo1_Click();
 }
 
 void frmPrint2::cmdWP_Click()

@@ -3,6 +3,7 @@
 #include "controls/lqcommand.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "platform/sound.h"
 #include "print/photoset.h"
 #include "shell/appstate.h"
 #include "shell/screens.h"
@@ -103,9 +104,10 @@ TEST_F(Shooting, EachShotIsTheNextNumberedFileAndTheLastHandsOver)
     EXPECT_EQ(shotOf(0).size(), QSize(640, 480));
     EXPECT_EQ(screen->lblValue->text(), QStringLiteral("2"));
     EXPECT_EQ(printVisits, 0);
-    EXPECT_TRUE(seams.sounds.last().endsWith(QStringLiteral("sound/camera.wav")));
+    EXPECT_TRUE(seams.sounds.contains(soundFile(QStringLiteral("camera.wav"))));
 
-    QTest::keyClick(screen.get(), Qt::Key_Return); // Enter shoots too
+    // Enter shoots too, wherever the focus is on the screen.
+    QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen.get(), Qt::Key_Return);
     EXPECT_EQ(shotOf(1).size(), QSize(640, 480));
     EXPECT_EQ(printVisits, 1);
     EXPECT_FALSE(screen->isVisible());
@@ -164,11 +166,11 @@ TEST_P(SelfTimer, EndsWhenMoreThanThreeSecondsPassedAndBlocksTheShotMeanwhile)
     screen->chkDelay->setChecked(true);
     second = c.start;
     shoot();
-    EXPECT_TRUE(seams.sounds.last().endsWith(QStringLiteral("sound/ready.wav")));
+    EXPECT_TRUE(seams.sounds.contains(soundFile(QStringLiteral("ready.wav"))));
     EXPECT_FALSE(screen->cmdShot->isEnabled());
     second = c.stillWaiting;
     QTest::qWait(200); // a few clock readings
-    QTest::keyClick(screen.get(), Qt::Key_Return);
+    QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen.get(), Qt::Key_Return);
     EXPECT_FALSE(QFile::exists(shotFile(set, 0)));
     EXPECT_TRUE(screen->shooting->selfTimerRunning());
 

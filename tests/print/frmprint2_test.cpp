@@ -1,6 +1,7 @@
 #include "printfixture.h"
 
 #include "compose/frmxqpai.h"
+#include "editor/frmpicedit.h"
 #include "controls/lqcommand.h"
 #include "platform/settings.h"
 #include "print/composition.h"
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace xq;
@@ -406,6 +408,25 @@ TEST_F(PrintScreen, SaveWritesTheSheetOnlyWhenAPathIsChosen)
     ui->savePath = out.filePath(QStringLiteral("missing/folder.bmp"));
     s.cmdSave->Click();
     EXPECT_EQ(ui->messages.last(), QStringLiteral("相片保存失败！"));
+}
+
+TEST_F(PrintScreen, EditOpensTheEditorOnTheSelectedShotAndShowsWhatItWrote)
+{
+    const QString set = shootSet(2, 2);
+    frmPrint2 &s = open();
+    QTest::mouseClick(s.imgXK[1], Qt::LeftButton);
+    bool editorShown = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<frmPicEdit *>(QApplication::activeModalWidget());
+        editorShown = editor != nullptr;
+        sets.writeShot(set, 1, Qt::yellow); // as the editor writes the shot back
+        if (editor)
+            editor->reject();
+    });
+    s.cmdEdit->Click();
+    EXPECT_TRUE(editorShown);
+    EXPECT_EQ(s.imgXK[1]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::yellow));
+    EXPECT_EQ(s.imgXK[0]->pixmap().toImage().pixelColor(5, 5), shotColor(0));
 }
 
 TEST_F(PrintScreen, KeypadWalksTheButtonsAndTheListsSideways)

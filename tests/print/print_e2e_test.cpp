@@ -71,15 +71,13 @@ TEST_F(PrintWalkOnX, KeypadShootsATwoSlotSetAndPrintsItThroughCups)
     ASSERT_TRUE(keyChangingPreview(QStringLiteral("Return")));
     studio.key(QStringLiteral("Down"));
     ASSERT_TRUE(keyChangingPreview(QStringLiteral("Return"))) << "frame selection never appeared";
+    QTest::qWait(2000); // the column of frame previews fills in
     saveScreen(QStringLiteral("2-frames"));
 
-    // A frame for each slot from the column of previews, then OK.
-    studio.key(QStringLiteral("KP_1"));
-    QTest::qWait(400);
-    studio.key(QStringLiteral("Right"));
-    QTest::qWait(400);
-    studio.key(QStringLiteral("KP_1"));
-    QTest::qWait(400);
+    // A frame for each slot from the column of previews (the first, then
+    // the second: a chosen frame moves the selection on), then OK.
+    ASSERT_TRUE(keyChangingPreview(QStringLiteral("KP_1")));
+    ASSERT_TRUE(keyChangingPreview(QStringLiteral("KP_2")));
     ASSERT_TRUE(keyChangingPreview(QStringLiteral("Return"))) << "shooting never started";
     saveScreen(QStringLiteral("3-shooting"));
 
