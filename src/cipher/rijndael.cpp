@@ -1,11 +1,13 @@
 #include "cipher/rijndael.h"
 
 #include "cipher/aes_engine.h"
+#include "platform/paths.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -75,73 +77,37 @@ private:
     std::uint64_t size_ = 0;
 };
 
-// The new content of a file, written under a temporary name beside it and
-// renamed over the real name only by commit(). Until then an existing file of
-// that name stays as it was; an abandoned write leaves nothing behind.
+// The new content of a file through the programs' one atomic writer: an
+// existing file of that name stays as it was until commit(), and a failed or
+// abandoned write leaves nothing behind.
 class ReplacementFile {
 public:
-    explicit ReplacementFile(const std::filesystem::path &target) : target_(target)
+    explicit ReplacementFile(const std::filesystem::path &target)
+        : target_(target), file_(QFile::decodeName(QByteArray::fromStdString(target.native())))
     {
-        std::random_device random;
-        for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-            temp_ = target;
-            temp_ += ".tmp" + std::to_string(random());
-            // 0666 lets the umask decide, as for any newly created file.
-            fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ < 0 && errno != EEXIST)
-                break;
-        }
-        if (fd_ < 0)
-            throwFileError("cannot write", target);
-        struct stat st;
-        if (::stat(target.c_str(), &st) == 0)
-            ::fchmod(fd_, st.st_mode & 07777);
     }
-    ~ReplacementFile()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            ::unlink(temp_.c_str());
-        }
-    }
-    ReplacementFile(const ReplacementFile &) = delete;
-    ReplacementFile &operator=(const ReplacementFile &) = delete;
 
     void write(const std::uint8_t *data, std::size_t n)
     {
-        while (n > 0) {
-            const ssize_t put = ::write(fd_, data, n);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                throwFileError("cannot write", target_);
-            data += put;
-            n -= static_cast<std::size_t>(put);
-        }
+        if (!file_.write(reinterpret_cast<const char *>(data), static_cast<qint64>(n)))
+            fail();
     }
 
     void commit()
     {
-        if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-            const int error = errno;
-            fd_ = -1;
-            ::unlink(temp_.c_str());
-            errno = error;
-            throwFileError("cannot write", target_);
-        }
-        fd_ = -1;
-        if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(temp_.c_str());
-            errno = error;
-            throwFileError("cannot write", target_);
-        }
+        if (!file_.commit())
+            fail();
     }
 
 private:
+    [[noreturn]] void fail()
+    {
+        errno = file_.osError();
+        throwFileError("cannot write", target_);
+    }
+
     std::filesystem::path target_;
-    std::filesystem::path temp_;
-    int fd_ = -1;
+    AtomicFile file_;
 };
 
 // Runs every piece before the last through `blocks`, in place in `buffer`;

@@ -17,9 +17,16 @@ bool failWith(QString *error, const QString &text)
     return false;
 }
 
-// The picture bilinear-scaled to the overlay's 640 x 480.
+// The picture bilinear-scaled to the overlay's 640 x 480. Frames and masks
+// mostly have that size already, and scaling to the same size changes no
+// pixel, so they are taken as they are: a slot change then costs no
+// resampling.
 bool scaleToOverlay(const QImage &picture, QImage &scaled, QString *error, const QString &what)
 {
+    if (picture.size() == QSize(FrameMaskWidth, FrameMaskHeight)) {
+        scaled = picture.convertToFormat(QImage::Format_RGB32);
+        return true;
+    }
     if (myScale(picture, FrameMaskWidth, 1, scaled) != ScaleOutcome::Scaled)
         return failWith(error, QStringLiteral("%1: cannot scale").arg(what));
     return true;

@@ -29,7 +29,7 @@ bool isFrameName(const QString &name)
     return first != QLatin1Char('M') && first != QLatin1Char('S');
 }
 
-QStringList listFrames(const QString &folder)
+QStringList listFrames(const QString &folder, EmptyFrames empty)
 {
     QStringList frames;
     const QDir dir(folder);
@@ -39,7 +39,7 @@ QStringList listFrames(const QString &folder)
             continue;
         if (entry.size() > 0)
             frames.append(entry.fileName());
-        else
+        else if (empty == EmptyFrames::Delete)
             QFile::remove(entry.filePath());
     }
     return frames;
@@ -72,6 +72,12 @@ QString pickThumbnailPath(const QString &framePath)
     return companion(framePath, [](const QString &name) {
         return QLatin1Char('s') + frameStem(name) + QLatin1String("bmp");
     });
+}
+
+bool companionUsable(const QString &companionPath)
+{
+    const QFileInfo info(companionPath);
+    return info.isFile() && info.size() > 0;
 }
 
 QString maskPath(const QString &framePath)

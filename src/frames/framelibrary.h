@@ -28,10 +28,16 @@ QStringList frameCategories(const QString &root);
 // so companions and frames named like companions are never listed.
 bool isFrameName(const QString &name);
 
+// What listing does with a frame file of zero bytes (one whose copy broke off).
+enum class EmptyFrames {
+    Delete, // the screens: it disappears from the library
+    Keep,   // a look that changes nothing on disk
+};
+
 // The frames of one category folder in file-system order: files that pass
-// isFrameName(), are not hidden and are not empty. Empty candidates are deleted on the way,
-// so a frame whose copy broke off at zero bytes disappears from the library.
-QStringList listFrames(const QString &folder);
+// isFrameName(), are not hidden and are not empty. Empty candidates are
+// left out and, unless told to keep them, deleted on the way.
+QStringList listFrames(const QString &folder, EmptyFrames empty = EmptyFrames::Delete);
 
 // The frame's name without its last three characters ("abc.jpg" -> "abc.").
 QString frameStem(const QString &frameName);
@@ -41,6 +47,11 @@ QString frameStem(const QString &frameName);
 QString listThumbnailPath(const QString &framePath); // "s" + name
 QString pickThumbnailPath(const QString &framePath); // "s" + stem + "bmp"
 QString maskPath(const QString &framePath);          // "m" + stem + "bmp"
+
+// Whether a companion (thumbnail or mask) can be used as it is. One of zero
+// length counts as missing and is made again: it is what an interrupted or
+// failed write of old left behind.
+bool companionUsable(const QString &companionPath);
 
 // Reads a frame (or a thumbnail) the way the library stores it: names ending
 // in "BMP" (any case) may have a replaced bitmap signature and go through

@@ -63,11 +63,11 @@ bool MakeFrameThumbnail(const QString &thumbnailPath, const QString &framePath, 
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     // Always a bitmap, whatever the extension of the thumbnail says.
-    if (!QImageWriter(&buffer, "bmp").write(thumbnail) || !writeFileAtomically(thumbnailPath, bytes)) {
-        setError(error, QCoreApplication::translate("xq", "%1: cannot write").arg(thumbnailPath));
+    if (!QImageWriter(&buffer, "bmp").write(thumbnail)) {
+        setError(error, QCoreApplication::translate("xq", "%1: cannot make the thumbnail").arg(thumbnailPath));
         return false;
     }
-    return true;
+    return writeFileAtomically(thumbnailPath, bytes, error);
 }
 
 bool MakeFrameMask(const QImage &picture, const QString &maskPath, const MaskProgress &progress, QString *error)
@@ -106,11 +106,7 @@ bool MakeFrameMask(const QImage &picture, const QString &maskPath, const MaskPro
     if (progress)
         progress(FrameMaskWidth);
 
-    if (const int failure = Save256ColorBitmap(mask, maskPath)) {
-        setError(error, QCoreApplication::translate("xq", "%1: cannot write (error %2)").arg(maskPath).arg(failure));
-        return false;
-    }
-    return true;
+    return Save256ColorBitmap(mask, maskPath, error) == 0;
 }
 
 } // namespace xq

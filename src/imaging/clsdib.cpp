@@ -183,11 +183,14 @@ QByteArray ClsDIB::bmpFileBytes() const
     return bytes;
 }
 
-bool ClsDIB::SaveBMP(const QString &FileName) const
+bool ClsDIB::SaveBMP(const QString &FileName, QString *error) const
 {
-    if (isEmpty())
+    if (isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1: the surface is empty").arg(FileName);
         return false;
-    return writeFileAtomically(FileName, bmpFileBytes());
+    }
+    return writeFileAtomically(FileName, bmpFileBytes(), error);
 }
 
 } // namespace xq

@@ -59,8 +59,9 @@ public:
     // Writes the surface as a bitmap file: 14-byte file header, 40-byte
     // information header, the colour table for 8 bits and fewer, then the rows
     // bottom row first with their filler bytes. False when empty or when the
-    // file cannot be written; an existing file is then left as it was.
-    bool SaveBMP(const QString &FileName) const;
+    // file cannot be written; an existing file is then left as it was and
+    // *error (when given) says why.
+    bool SaveBMP(const QString &FileName, QString *error = nullptr) const;
     // The same bytes SaveBMP() writes (empty for an empty surface).
     QByteArray bmpFileBytes() const;
 

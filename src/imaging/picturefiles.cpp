@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -260,22 +259,14 @@ QByteArray bitmap256Bytes(const QImage &picture)
     return bytes;
 }
 
-int Save256ColorBitmap(const QImage &picture, const QString &fileName)
+int Save256ColorBitmap(const QImage &picture, const QString &fileName, QString *error)
 {
     const QByteArray bytes = bitmap256Bytes(picture);
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
+        failWith(error, QStringLiteral("%1: no picture to write").arg(fileName));
         return QFileDevice::ReadError;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.error();
-    if (file.write(bytes) != bytes.size()) {
-        const int failure = file.error();
-        file.cancelWriting();
-        return failure != QFileDevice::NoError ? failure : QFileDevice::WriteError;
     }
-    if (!file.commit())
-        return file.error() != QFileDevice::NoError ? file.error() : QFileDevice::WriteError;
-    return 0;
+    return writeFileAtomically(fileName, bytes, error) ? 0 : QFileDevice::WriteError;
 }
 
 } // namespace xq

@@ -27,9 +27,10 @@ bool loadPictureData(QImage &target, const QByteArray &data, QString *error = nu
 // (entry 32r + 4g + b; red and green levels 0, 32, ..., 192, 255, blue levels
 // 0, 64, 128, 255), each pixel taking the nearest level per channel (a value
 // halfway between two levels goes to the lower one). Returns 0 on success,
-// otherwise the QFileDevice::FileError of the failing step (a null picture
-// is QFileDevice::ReadError); nothing is left under `fileName` then.
-int Save256ColorBitmap(const QImage &picture, const QString &fileName);
+// QFileDevice::ReadError for a null picture, QFileDevice::WriteError when the
+// file cannot be written; *error then says why, and an existing file of that
+// name is left as it was.
+int Save256ColorBitmap(const QImage &picture, const QString &fileName, QString *error = nullptr);
 // The bytes Save256ColorBitmap() writes; empty for a null picture.
 QByteArray bitmap256Bytes(const QImage &picture);
 

@@ -1,12 +1,66 @@
 #include "platform/log.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace xq {
 
+QString logFilePath()
+{
+    QString state = QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"));
+    // A relative value is invalid by the base directory rules and is ignored.
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/xqpai/xqpai.log");
+}
+
+namespace {
+QMutex mutex;
+bool echo = true;
+} // namespace
+
+void echoLogToStandardError(bool on)
+{
+    const QMutexLocker lock(&mutex);
+    echo = on;
+}
+
 void logWarning(const QString &text)
 {
-    std::fprintf(stderr, "xqpai: %s\n", text.toLocal8Bit().constData());
+    const QMutexLocker lock(&mutex);
+
+    const QByteArray program = QCoreApplication::instance()
+                                   ? QCoreApplication::applicationName().toLocal8Bit()
+                                   : QByteArray("xqpai");
+    const QByteArray line = program + ": " + text.toLocal8Bit() + '\n';
+    if (echo) {
+        std::fwrite(line.constData(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+
+    const QString path = logFilePath();
+    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
+    const QByteArray file = QFile::encodeName(path);
+    struct stat st;
+    // Rotation by rename keeps one older generation and costs one stat a line.
+    if (::stat(file.constData(), &st) == 0 && st.st_size > logFileLimit())
+        ::rename(file.constData(), (file + ".1").constData());
+    const int fd = ::open(file.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    // One write per line with O_APPEND, so lines of programs logging at once
+    // never interleave.
+    const QByteArray stamped = QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + ' ' + line;
+    [[maybe_unused]] const ssize_t written = ::write(fd, stamped.constData(), stamped.size());
+    ::close(fd);
 }
 
 } // namespace xq

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace xq {
@@ -10,9 +11,41 @@ QString programFolder();
 // programFolder() joined with a relative name such as "sound/ready.wav".
 QString programFile(const QString &relative);
 
-// Writes bytes to a temporary name beside `path` and renames it into place,
-// so a failure never leaves a half-written file under the real name.
-// On failure *error (when given) says why.
+// The new content of one file, written under a unique hidden temporary name
+// beside it and renamed over the real name only by commit(), after every
+// write, the close and an fsync succeeded. Until then an existing file of that
+// name stays as it was; any failure, or destruction without commit(), removes
+// the temporary. After the first failure every call returns false and
+// errorString() names the file and the system's reason; the failure is also
+// logged (logWarning), so no failed write goes unrecorded.
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString &path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile &) = delete;
+    AtomicFile &operator=(const AtomicFile &) = delete;
+
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    bool commit();
+
+    QString errorString() const { return error_; }
+    int osError() const { return osError_; } // errno of the failure, 0 if none
+
+private:
+    bool fail(const QString &what);
+    void abandon();
+
+    QString path_;
+    QByteArray temp_;
+    int fd_ = -1;
+    QString error_;
+    int osError_ = 0;
+};
+
+// The one way every output of the programs reaches the disk: all of `bytes`
+// through an AtomicFile. On failure *error (when given) gets its text for the
+// caller's own message.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace xq

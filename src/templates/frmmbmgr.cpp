@@ -2,6 +2,7 @@
 
 #include "controls/lqcommand.h"
 #include "platform/keyboard.h"
+#include "platform/prompts.h"
 #include "platform/sound.h"
 #include "shell/appstate.h"
 #include "shell/screens.h"
@@ -53,12 +54,21 @@ void frmMBMgr::LoadTemplateList()
 }
 
 // Deletes at once, without asking, and shows the first remaining template.
+// The template and its slots go together or not at all; when the database
+// refuses, the template stays and the user is told why.
 void frmMBMgr::deleteShown()
 {
     QString status;
     const QString id = QString::number(templates->ShownTemplateId);
-    RunSql(QStringLiteral("delete * from mb where mb_id = ") + id, status);
-    RunSql(QStringLiteral("delete * from ps where mb_id = ") + id, status);
+    const SqlFailure failure = RunSqlTransaction({QStringLiteral("delete * from mb where mb_id = ") + id,
+                                                  QStringLiteral("delete * from ps where mb_id = ") + id},
+                                                 status);
+    if (failure != SqlFailure::None) {
+        const QString reason = failure == SqlFailure::Busy ? templateDbBusyMessage() : templateDbErrorMessage(status);
+        prompts().message(this, QStringLiteral("模板没有删除。\r\n") + reason, QStringLiteral("错误"),
+                          Prompts::Icon::Warning, Prompts::Buttons::Ok);
+        return;
+    }
     LoadTemplateList();
 }
 

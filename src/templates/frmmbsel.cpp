@@ -66,9 +66,12 @@ void frmMBSel::paintEvent(QPaintEvent *event)
 
 void frmMBSel::cmdOK_Click()
 {
+    // A broken template (already reported when shown) cannot be chosen.
+    if (templates->ShownSlots.isEmpty())
+        return;
     AppState &state = appState();
     state.CurTemplateId = templates->ShownTemplateId;
-    state.SlotCount = int(templates->imgXK.size());
+    state.SlotCount = int(templates->ShownSlots.size());
     templates->records.reset();
     state.BrowseOnly = false;
     leaveFor(hasScreen(ScreenId::FrameSelect) ? ScreenId::FrameSelect : ScreenId::Main);

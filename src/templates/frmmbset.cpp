@@ -3,6 +3,7 @@
 #include "controls/lqcommand.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
+#include "platform/prompts.h"
 #include "platform/sound.h"
 #include "shell/appstate.h"
 #include "shell/screens.h"
@@ -224,6 +225,11 @@ void frmMBSet::dropLastBox()
 
 void frmMBSet::addBox()
 {
+    // Readers refuse a template with more slots as broken.
+    if (imgXK.size() >= MaxTemplateSlots) {
+        QApplication::beep();
+        return;
+    }
     QFrame *box = newBox();
     SelectedSlot = int(imgXK.size()) - 1;
     placeBox(SelectedSlot, QRectF(QPointF(0, 0), places_[0].size()));
@@ -256,27 +262,38 @@ void frmMBSet::reset()
 
 void frmMBSet::finish()
 {
-    AppState &state = appState();
     const int boxCount = int(imgXK.size());
-    state.SlotCount = boxCount;
-
     QString status;
-    RecordSetPtr records = RunSql(QStringLiteral("select mb_id from mb order by mb_id desc"), status);
-    const qint64 id = records && records->recordCount() > 0 ? records->field(0).toLongLong() + 1 : 1;
-    state.CurTemplateId = int(id);
-    const QString idText = QString::number(id);
-    RunSql(QStringLiteral("insert into mb ") + QStringLiteral("(mb_id,ps_no) values ") + QStringLiteral("(") +
-               idText + QStringLiteral(",") + QString::number(boxCount) + QStringLiteral(");"),
-           status);
-    for (const QRectF &place : places_) {
-        QStringList values{idText};
-        for (double v : {place.x(), place.y(), place.width(), place.height()})
-            values.append(QString::number(qint64(roundHalfEven(v))));
-        RunSql(QStringLiteral("insert into ps ") + QStringLiteral("(mb_id,psleft,pstop,pswidth,psheight) values ") +
-                   QStringLiteral("(") + values.join(QLatin1Char(',')) + QStringLiteral(");"),
-               status);
+    SqlFailure failure;
+    RecordSetPtr records = RunSql(QStringLiteral("select mb_id from mb order by mb_id desc"), status, failure);
+    if (records) {
+        const qint64 id = records->recordCount() > 0 ? records->field(0).toLongLong() + 1 : 1;
+        const QString idText = QString::number(id);
+        // The template row and all its slot rows are stored together or not
+        // at all: a template with part of its slots would be shown wrong, and
+        // orphaned slots would be picked up by the next template of this id.
+        QStringList statements{QStringLiteral("insert into mb ") + QStringLiteral("(mb_id,ps_no) values ") +
+                               QStringLiteral("(") + idText + QStringLiteral(",") + QString::number(boxCount) +
+                               QStringLiteral(");")};
+        for (const QRectF &place : places_) {
+            QStringList values{idText};
+            for (double v : {place.x(), place.y(), place.width(), place.height()})
+                values.append(QString::number(qint64(roundHalfEven(v))));
+            statements.append(QStringLiteral("insert into ps ") +
+                              QStringLiteral("(mb_id,psleft,pstop,pswidth,psheight) values ") + QStringLiteral("(") +
+                              values.join(QLatin1Char(',')) + QStringLiteral(");"));
+        }
+        failure = RunSqlTransaction(statements, status);
     }
-    records.reset();
+    if (failure != SqlFailure::None) {
+        // The design stays on the screen, so the user can try again.
+        const QString reason = failure == SqlFailure::Busy ? templateDbBusyMessage() : templateDbErrorMessage(status);
+        prompts().message(this, QStringLiteral("模板没有保存。\r\n") + reason, QStringLiteral("错误"),
+                          Prompts::Icon::Warning, Prompts::Buttons::Ok);
+        return;
+    }
+    AppState &state = appState();
+    state.SlotCount = boxCount;
     // The main screen lays itself out for shooting when it is activated with
     // a template chosen; the new template is not chosen, so it must come back
     // idle.

@@ -26,18 +26,29 @@ QLabel *TemplateBrowser::newSlotImage()
     return image;
 }
 
+void TemplateBrowser::warn(const QString &text)
+{
+    prompts().message(screen_, text, QStringLiteral("错误"), Prompts::Icon::Warning, Prompts::Buttons::Ok);
+}
+
 bool TemplateBrowser::LoadTemplateList()
 {
     QString status;
+    SqlFailure failure;
     TemplateIds.clear();
-    records = RunSql(QStringLiteral("select mb_id from mb"), status);
+    records = RunSql(QStringLiteral("select mb_id from mb"), status, failure);
     if (records)
         for (records->moveFirst(); !records->eof(); records->moveNext())
             TemplateIds.append(records->field(0).toInt());
     if (TemplateIds.isEmpty()) {
         ShownTemplateId = 0;
-        prompts().message(screen_, noTemplateMessage(), QStringLiteral("错误"), Prompts::Icon::Warning,
-                          Prompts::Buttons::Ok);
+        // Only a database that answered with no rows means there are no
+        // templates; a busy or unreadable one must not send the user to
+        // reinstall.
+        if (records)
+            warn(noTemplateMessage());
+        else
+            warn(failure == SqlFailure::Busy ? templateDbBusyMessage() : templateDbErrorMessage(status));
         return false;
     }
     ShownTemplateId = TemplateIds.first();
@@ -47,31 +58,25 @@ bool TemplateBrowser::LoadTemplateList()
 
 void TemplateBrowser::ShowTemplate(int id)
 {
-    QString status;
-    const QString idText = QString::number(id);
     imgXK[0]->clear();
-    records = RunSql(QStringLiteral("select ps_no from mb where mb_id = ") + idText, status);
-    const int slotCount = records ? records->field(0).toInt() : 0;
-
     removeExtraSlots();
     imgXK[0]->setPixmap(placeholder_);
-    while (imgXK.size() < slotCount)
-        imgXK.append(newSlotImage());
 
-    // One ps row per slot, in slot order; rows the database lacks leave
-    // their slot at the size 0.
-    records = RunSql(QStringLiteral("select * from ps where mb_id = ") + idText, status);
-    if (records)
-        records->moveFirst();
+    QString error;
+    SqlFailure failure;
+    ShownSlots.clear();
+    if (!ReadTemplateSlots(id, ShownSlots, error, failure))
+        warn(error);
+    while (imgXK.size() < ShownSlots.size())
+        imgXK.append(newSlotImage());
     const double scale = picMB->width() / 640.0;
-    for (int k = 0; k < slotCount; ++k) {
-        const auto column = [&](int c) { return records ? records->field(c).toDouble() * scale : 0.0; };
-        imgXK[k]->setGeometry(qRound(column(1)), qRound(column(2)), qRound(column(3)), qRound(column(4)));
+    for (qsizetype k = 0; k < ShownSlots.size(); ++k) {
+        const QRect &slot = ShownSlots[k];
+        imgXK[k]->setGeometry(qRound(slot.x() * scale), qRound(slot.y() * scale), qRound(slot.width() * scale),
+                              qRound(slot.height() * scale));
         imgXK[k]->setPixmap(placeholder_);
         imgXK[k]->show();
         imgXK[k]->raise();
-        if (records)
-            records->moveNext();
     }
 
     next_->setCommandEnabled(TemplateIds.isEmpty() || ShownTemplateId != TemplateIds.last());

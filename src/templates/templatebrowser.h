@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QPixmap>
+#include <QRect>
 
 class QLabel;
 class QWidget;
@@ -21,11 +22,14 @@ public:
     TemplateBrowser(QWidget *screen, LQCommand *previous, LQCommand *next);
 
     // Reads the template ids and shows the first template. With no template
-    // (or no readable database) it shows the warning, sets ShownTemplateId
-    // to 0 and returns false; the canvas keeps what it showed.
+    // it shows the warning, with a busy or unreadable database a message that
+    // says so; either way ShownTemplateId becomes 0 and it returns false; the
+    // canvas keeps what it showed.
     bool LoadTemplateList();
 
     // Draws template `id` full size, the placeholder picture in every slot.
+    // A template that cannot be read or is broken is reported; ShownSlots is
+    // then empty.
     void ShowTemplate(int id);
     void ShowNext();
     void ShowPrevious();
@@ -37,10 +41,12 @@ public:
     QList<QLabel *> imgXK;
     QList<int> TemplateIds;
     int ShownTemplateId = 0;
+    QList<QRect> ShownSlots; // of the shown template, canvas pixels
     RecordSetPtr records; // the last record set read, held until replaced
 
 private:
     QLabel *newSlotImage();
+    void warn(const QString &text);
     void removeExtraSlots();
 
     QWidget *screen_;

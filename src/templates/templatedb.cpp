@@ -27,11 +27,14 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 struct Failure {
     QString description;
+    SqlFailure kind = SqlFailure::Other;
 };
 
 Failure failureOf(sqlite3 *db)
 {
-    return {QString::fromUtf8(sqlite3_errmsg(db))};
+    const int code = sqlite3_errcode(db);
+    const bool busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    return {QString::fromUtf8(sqlite3_errmsg(db)), busy ? SqlFailure::Busy : SqlFailure::Other};
 }
 
 Connection openConnection()
@@ -113,9 +116,9 @@ QString withoutDeleteStar(const QString &sql)
     return text.replace(deleteStar, QStringLiteral("\\1 \\2"));
 }
 
-// Templates and their slots come back in a fixed order although the reads ask
-// for none: templates by id (new ids only ever grow) and the slots of one
-// template in the order they were inserted, kept by the ps_seq key.
+// Templates and their rects come back in a fixed order although the reads ask
+// for none: templates by id (new ids only ever grow) and the rects of one
+// template in the order they were inserted.
 QString inStoredOrder(const QString &sql)
 {
     static const QRegularExpression plainRead(
@@ -130,7 +133,9 @@ QString inStoredOrder(const QString &sql)
     if (!match.hasMatch() || text.contains(orderBy))
         return sql;
     const bool slotTable = match.captured(1).compare(QLatin1String("ps"), Qt::CaseInsensitive) == 0;
-    return text + (slotTable ? QStringLiteral(" order by ps_seq") : QStringLiteral(" order by mb_id"));
+    // rowid is the insertion order key in our layout (ps_seq is its alias)
+    // and exists as well in a table of the five plain columns.
+    return text + (slotTable ? QStringLiteral(" order by rowid") : QStringLiteral(" order by mb_id"));
 }
 
 } // namespace
@@ -150,23 +155,91 @@ QString TemplateDbConnectionString()
 
 RecordSetPtr RunSql(const QString &sql, QString &status)
 {
+    SqlFailure failure;
+    return RunSql(sql, status, failure);
+}
+
+RecordSetPtr RunSql(const QString &sql, QString &status, SqlFailure &failure)
+{
     const QString word = sql.section(QLatin1Char(' '), 0, 0);
+    failure = SqlFailure::Other;
     try {
         Connection db = openConnection();
         if (word.isEmpty() || kCommandWords.contains(word.toUpper())) {
             runStatement(db.get(), withoutDeleteStar(sql));
             status = word + QStringLiteral(" query successful");
+            failure = SqlFailure::None;
             return nullptr;
         }
         auto records = std::make_shared<RecordSet>(runStatement(db.get(), inStoredOrder(sql.trimmed())));
         status = QStringLiteral("查询到") + QString::number(records->recordCount()) + QStringLiteral(" 条记录 ");
+        failure = SqlFailure::None;
         return records;
-    } catch (const Failure &failure) {
-        status = QStringLiteral("查询错误: ") + failure.description;
+    } catch (const Failure &caught) {
+        status = QStringLiteral("查询错误: ") + caught.description;
+        failure = caught.kind;
     } catch (const std::exception &error) {
         status = QStringLiteral("查询错误: ") + QString::fromLocal8Bit(error.what());
     }
     return nullptr;
+}
+
+SqlFailure RunSqlTransaction(const QStringList &statements, QString &status)
+{
+    try {
+        Connection db = openConnection();
+        // Immediate: the write lock is taken (or waited for) before the first
+        // change, so a busy database fails here with nothing done.
+        runStatement(db.get(), QStringLiteral("begin immediate"));
+        for (const QString &sql : statements)
+            runStatement(db.get(), withoutDeleteStar(sql));
+        runStatement(db.get(), QStringLiteral("commit"));
+        status = QString::number(statements.size()) + QStringLiteral(" statements committed");
+        return SqlFailure::None;
+    } catch (const Failure &caught) {
+        // Closing the connection rolls back whatever the transaction did.
+        status = QStringLiteral("查询错误: ") + caught.description;
+        return caught.kind;
+    } catch (const std::exception &error) {
+        status = QStringLiteral("查询错误: ") + QString::fromLocal8Bit(error.what());
+        return SqlFailure::Other;
+    }
+}
+
+bool ReadTemplateSlots(int id, QList<QRect> &rects, QString &error, SqlFailure &failure)
+{
+    QString status;
+    const QString idText = QString::number(id);
+    const RecordSetPtr count = RunSql(QStringLiteral("select ps_no from mb where mb_id = ") + idText, status, failure);
+    const RecordSetPtr rows = count ? RunSql(QStringLiteral("select * from ps where mb_id = ") + idText, status, failure)
+                                    : nullptr;
+    if (!rows) {
+        error = failure == SqlFailure::Busy ? templateDbBusyMessage() : templateDbErrorMessage(status);
+        return false;
+    }
+    bool ok = false;
+    const qint64 claimed = count->field(0).toLongLong(&ok);
+    failure = SqlFailure::Other;
+    if (!ok || claimed < 1 || claimed > MaxTemplateSlots || rows->recordCount() == 0) {
+        error = QStringLiteral("模板 %1 已损坏（%2 个照片位置）").arg(idText, count->field(0).toString());
+        return false;
+    }
+    rects.clear();
+    for (rows->moveFirst(); !rows->eof() && rects.size() < claimed; rows->moveNext())
+        rects.append(QRect(rows->field(1).toInt(), rows->field(2).toInt(), rows->field(3).toInt(),
+                           rows->field(4).toInt()));
+    failure = SqlFailure::None;
+    return true;
+}
+
+QString templateDbBusyMessage()
+{
+    return QStringLiteral("模板数据库正被其他程序使用，请稍后再试。");
+}
+
+QString templateDbErrorMessage(const QString &status)
+{
+    return QStringLiteral("无法使用模板数据库 %1\r\n%2").arg(programFile(QStringLiteral("dttMB.dat")), status);
 }
 
 } // namespace xq

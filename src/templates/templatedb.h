@@ -1,6 +1,8 @@
 #pragma once
 #include <QList>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <memory>
 
@@ -40,5 +42,37 @@ QString TemplateDbConnectionString();
 // Never throws: every failure returns null with `status` = "查询错误: " + the
 // database's description.
 RecordSetPtr RunSql(const QString &sql, QString &status);
+
+// Why a database call failed. Busy: another program held the file locked for
+// longer than the short wait, so trying again later may work.
+enum class SqlFailure { None, Busy, Other };
+
+// RunSql that also says why it failed, for screens that tell the user.
+RecordSetPtr RunSql(const QString &sql, QString &status, SqlFailure &failure);
+
+// Runs the commands (INSERT, DELETE, UPDATE, also as "delete * from") as one
+// transaction on one connection: all of them take effect or none does, so a
+// template is never left with part of its slot rows. Returns SqlFailure::None
+// with `status` = "<n> statements committed", or the failure with `status` =
+// "查询错误: " + the database's description and the database unchanged.
+SqlFailure RunSqlTransaction(const QStringList &statements, QString &status);
+
+// The most photo slots a template may have. The designer stops there, and a
+// stored template claiming more is reported as broken instead of being
+// given a widget per claimed slot.
+inline constexpr int MaxTemplateSlots = 100;
+
+// The slot rectangles of template `id` (canvas pixels, slot order), read with
+// the statements every template screen uses: "select ps_no ..." and
+// "select * from ps ...". The slot count is ps_no, trusted only up to the
+// slot rows that exist. False with `error` (a sentence for the user) and
+// `failure` when the database cannot be read or the template is broken
+// (ps_no below 1 or above MaxTemplateSlots, or no slot row).
+bool ReadTemplateSlots(int id, QList<QRect> &rects, QString &error, SqlFailure &failure);
+
+// What the screens tell the user when the database is busy, or cannot be
+// used for another reason (`status` as RunSql gave it).
+QString templateDbBusyMessage();
+QString templateDbErrorMessage(const QString &status);
 
 } // namespace xq

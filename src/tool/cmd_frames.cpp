@@ -2,6 +2,7 @@
 
 #include "frames/framelibrary.h"
 #include "frames/maskregion.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +16,13 @@ int mask(const QStringList &args);
 int thumb(const QStringList &args);
 int prepare(const QStringList &args);
 int region(const QStringList &args);
+int frames(const QStringList &args);
 
 const Command kMask{"mask", "mask FRAME OUT", mask};
 const Command kThumb{"thumb", "thumb FRAME OUT", thumb};
 const Command kPrepare{"prepare", "prepare BKG", prepare};
 const Command kRegion{"region", "region MASK", region};
+const Command kFrames{"frames", "frames [PROGRAM_FOLDER]", frames};
 
 int mask(const QStringList &args)
 {
@@ -48,14 +51,14 @@ int prepareFrame(const QString &frame, QString &error)
 {
     int made = 0;
     for (const QString &thumbnail : {listThumbnailPath(frame), pickThumbnailPath(frame)}) {
-        if (QFile::exists(thumbnail))
+        if (companionUsable(thumbnail))
             continue;
         if (!MakeFrameThumbnail(thumbnail, frame, &error))
             return made;
         ++made;
     }
     const QString maskFile = maskPath(frame);
-    if (!QFile::exists(maskFile)) {
+    if (!companionUsable(maskFile)) {
         QImage picture;
         if (!loadFrameFile(picture, frame, &error) || !MakeFrameMask(picture, maskFile, {}, &error))
             return made;
@@ -108,11 +111,33 @@ int region(const QStringList &args)
     return 0;
 }
 
+// Lists the frame library the way the frame selection lists it: each
+// category, then its frames with which companions they have on disk. Only
+// looks: a zero-length frame is left where it is.
+int frames(const QStringList &args)
+{
+    if (args.size() > 1)
+        return usage(kFrames);
+    const QString root = (args.isEmpty() ? programFolder() : args[0]) + QStringLiteral("/bkg/");
+    if (!QDir(root).exists())
+        return fail(QStringLiteral("no frame library: ") + root);
+    QTextStream out(stdout);
+    const auto mark = [](const QString &file) { return QFile::exists(file) ? "yes" : "no"; };
+    for (const QString &category : frameCategories(root)) {
+        out << category << '\n';
+        const QString folder = root + category + QLatin1Char('/');
+        for (const QString &name : listFrames(folder, EmptyFrames::Keep))
+            out << "  " << name << "  thumbnail " << mark(folder + listThumbnailPath(name)) << "  pick "
+                << mark(folder + pickThumbnailPath(name)) << "  mask " << mark(folder + maskPath(name)) << '\n';
+    }
+    return 0;
+}
+
 } // namespace
 
 std::vector<Command> frameCommands()
 {
-    return {kMask, kThumb, kPrepare, kRegion};
+    return {kMask, kThumb, kPrepare, kRegion, kFrames};
 }
 
 } // namespace xq::tool

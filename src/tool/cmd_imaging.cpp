@@ -42,7 +42,8 @@ bool readInput(const QString &fileName, QByteArray &bytes, QString &error)
 
 int writeOutput(const QString &fileName, const QByteArray &bytes)
 {
-    return writeFileAtomically(fileName, bytes) ? 0 : fail(QStringLiteral("cannot write ") + fileName);
+    QString error;
+    return writeFileAtomically(fileName, bytes, &error) ? 0 : fail(error);
 }
 
 // Picture -> 24-bit surface -> resampled surface -> bitmap file.
@@ -62,7 +63,7 @@ int resize(const QStringList &args)
         return fail(QStringLiteral("cannot make a surface of ") + args[3]);
     if (!ResizeDIB(method, result, source, width, height))
         return fail(QStringLiteral("cannot resize to %1 x %2 (each side must be at least 2)").arg(width).arg(height));
-    return result.SaveBMP(args[4]) ? 0 : fail(QStringLiteral("cannot write ") + args[4]);
+    return result.SaveBMP(args[4], &error) ? 0 : fail(error);
 }
 
 // Any picture, scrambled frame pictures included, as a 256-colour bitmap.
@@ -74,8 +75,8 @@ int save256(const QStringList &args)
     QString error;
     if (!LoadFramePicture(picture, args[0], &error))
         return fail(error);
-    if (Save256ColorBitmap(picture, args[1]) != 0)
-        return fail(QStringLiteral("cannot write ") + args[1]);
+    if (Save256ColorBitmap(picture, args[1], &error) != 0)
+        return fail(error);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "tool/commands.h"
 
+#include "platform/log.h"
+
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -27,6 +29,9 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Every failure is printed once by the command itself; the log file
+    // still records the failed writes.
+    xq::echoLogToStandardError(false);
 
     std::vector<Command> commands;
     for (auto group : {imagingCommands, cipherCommands, templateCommands, frameCommands, printCommands})

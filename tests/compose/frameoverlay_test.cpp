@@ -108,6 +108,25 @@ TEST_F(Overlay, UnreadableFilesLeaveTheOverlayAsItWas)
     }
 }
 
+// The frame lies at 640 x 480 from the top left: a frame of that size shows
+// its own pixels, a smaller one is stretched over the whole overlay.
+TEST_F(Overlay, FramesFillTheOverlay)
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 253));
+    const QString full = addFrame(QStringLiteral("full.bmp"), picture);
+    const QString small = addFrame(QStringLiteral("small.bmp"), framePicture({}).scaled(64, 48));
+    OverlayPicture overlay;
+    ASSERT_TRUE(prepareOverlay(full, maskPath(full), overlay));
+    EXPECT_EQ(overlay.picture.convertToFormat(QImage::Format_RGB32), picture);
+    ASSERT_TRUE(prepareOverlay(small, maskPath(small), overlay));
+    EXPECT_EQ(overlay.picture.size(), QSize(640, 480));
+    EXPECT_EQ(overlay.picture.pixelColor(639, 479), QColor(255, 0, 0));
+    EXPECT_EQ(overlay.region, QRegion(0, 0, 640, 480));
+}
+
 // A frame named neither *.jpg nor *.bmp shows the scaled mask itself.
 TEST_F(Overlay, OtherEndingsShowTheMask)
 {

@@ -185,4 +185,38 @@ TEST(ShippedFrames, EveryFrameLoadsWithAWindow)
     EXPECT_TRUE(resigned);
 }
 
+// The listing shows categories and frames in the screens' order with the
+// companions each has, changes nothing on disk, and refuses a folder
+// without a frame library.
+TEST_F(FrameTool, FramesListsTheLibraryAndItsCompanions)
+{
+    writeFixture(path("bkg/甲/a.jpg"), frameFile("jpeg"));
+    writeFixture(path("bkg/甲/b.bmp"), frameFile("bmp"));
+    writeFixture(path("bkg/乙/c.jpg"), frameFile("jpeg"));
+    ASSERT_EQ(xqtool({"prepare", path("bkg")}, home.path()).exitCode, 0);
+    writeFixture(path("bkg/甲/empty.jpg"), QByteArray());
+    QFile::remove(path("bkg/甲/ma.bmp"));
+    QFile::remove(path("bkg/甲/sa.jpg"));
+
+    const ToolRun run = xqtool({"frames", home.path()}, home.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QString expected;
+    for (const QString &category : xq::frameCategories(path("bkg"))) {
+        expected += category + QLatin1Char('\n');
+        for (const QString &name : xq::listFrames(path("bkg/") + category, xq::EmptyFrames::Keep)) {
+            const bool a = name == QLatin1String("a.jpg");
+            expected += QStringLiteral("  %1  thumbnail %2  pick yes  mask %3\n")
+                            .arg(name, a ? "no" : "yes", a ? "no" : "yes");
+        }
+    }
+    EXPECT_EQ(run.out, expected);
+    EXPECT_TRUE(QFile::exists(path("bkg/甲/empty.jpg")));
+    EXPECT_EQ(xqtool({"frames"}, home.path()).out, run.out); // the program folder by default
+
+    const ToolRun nowhere = xqtool({"frames", path("nothing")}, home.path());
+    EXPECT_EQ(nowhere.exitCode, 1);
+    EXPECT_TRUE(nowhere.err.contains(QStringLiteral("no frame library")));
+    EXPECT_EQ(xqtool({"frames", "a", "b"}, home.path()).exitCode, 2);
+}
+
 } // namespace

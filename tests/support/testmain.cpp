@@ -2,12 +2,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Every test program runs on the offscreen platform with a settings folder of
-// its own, so it never reads or changes the user's settings.
+// Every test program runs on the offscreen platform with settings and log
+// folders of its own, so it never reads or changes the user's files.
 int main(int argc, char **argv)
 {
-    QTemporaryDir config;
+    QTemporaryDir config, state;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
     // Tests that need a real display ask for xcb; without one they skip.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariable("DISPLAY").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,5 +1,12 @@
 #include "testsupport.h"
 
+#include <QDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace xq::test {
 
 TempProgramFolder::TempProgramFolder() : previous_(qgetenv("XQPAI_HOME"))
@@ -81,6 +88,38 @@ ScriptedSeams::~ScriptedSeams()
 QString builtAppFolder()
 {
     return qEnvironmentVariable("XQPAI_APP_DIR");
+}
+
+namespace {
+void applyFileSizeLimit(qint64 bytes)
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{rlim_t(bytes), rlim_t(bytes)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+} // namespace
+
+int runWithFileSizeLimit(qint64 bytes, const std::function<int()> &work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        applyFileSizeLimit(bytes);
+        ::_exit(work());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+void limitFileSize(QProcess &process, qint64 bytes)
+{
+    process.setChildProcessModifier([bytes] { applyFileSizeLimit(bytes); });
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace xq::test

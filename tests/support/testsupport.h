@@ -5,11 +5,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -94,5 +96,17 @@ struct ScriptedSeams {
 
 // Folder of the built program (the ready program folder of the build).
 QString builtAppFolder();
+
+// A full disk without root: no file may grow past `bytes`, and SIGXFSZ is
+// ignored so an oversized write fails with EFBIG instead of killing.
+// runWithFileSizeLimit runs `work` in a forked child so limited and returns
+// its exit status (-1 when it did not exit normally); limitFileSize applies
+// the limit to a process before it starts.
+int runWithFileSizeLimit(qint64 bytes, const std::function<int()> &work);
+void limitFileSize(QProcess &process, qint64 bytes);
+
+// The names in `folder` that are neither "." nor "..", hidden ones included,
+// sorted: a leftover temporary shows here.
+QStringList folderEntries(const QString &folder);
 
 } // namespace xq::test

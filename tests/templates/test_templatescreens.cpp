@@ -1,3 +1,4 @@
+#include "screenfixture.h"
 #include "templatefixture.h"
 #include "testsupport.h"
 
@@ -26,55 +27,7 @@ namespace {
 
 const QString kNoTemplate = QStringLiteral("没有找到任何可用模板\r\n请自己设置模板或者重新安装本软件！");
 
-// Stands in for the main screen and notes the template chosen when it shows.
-class MainStandIn : public QWidget {
-public:
-    int shownWithTemplate = -1;
-
-protected:
-    void showEvent(QShowEvent *) override { shownWithTemplate = appState().CurTemplateId; }
-};
-
-class TemplateScreens : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        resetAppState();
-        registerTemplateScreens();
-        setMainScreen(&main);
-    }
-    void TearDown() override
-    {
-        setMainScreen(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    template <class Screen> Screen *open(ScreenId id)
-    {
-        auto *screen = qobject_cast<Screen *>(showScreen(id));
-        EXPECT_TRUE(screen);
-        return screen;
-    }
-
-    // Clicks a button and lets a closing screen go.
-    static void click(QWidget *button)
-    {
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    static QList<QRect> slotsShown(const TemplateBrowser &browser)
-    {
-        QList<QRect> shown;
-        for (const QLabel *image : browser.imgXK)
-            shown.append(image->geometry());
-        return shown;
-    }
-
-    TempProgramFolder folder;
-    ScriptedSeams seams;
-    MainStandIn main;
-};
+using TemplateScreens = TemplateScreenFixture;
 
 const QList<TemplateRows> kThree{{2, {QRect(20, 15, 600, 450)}},
                                  {5, {QRect(8, 123, 312, 234), QRect(320, 123, 312, 234)}},
@@ -131,8 +84,8 @@ TEST_F(TemplateScreens, SelectionWithOneTemplateCannotPage)
     screen->close();
 }
 
-// An empty table and a file that is not there read the same: the warning,
-// and only Cancel left, which leads back to the main screen.
+// An empty table gives the warning, a file that is not there says so; both
+// leave only Cancel, which leads back to the main screen.
 TEST_F(TemplateScreens, SelectionWithoutTemplatesWarnsAndOnlyCancels)
 {
     for (bool withFile : {true, false}) {
@@ -146,7 +99,11 @@ TEST_F(TemplateScreens, SelectionWithoutTemplatesWarnsAndOnlyCancels)
         appState().CurTemplateId = 3;
 
         QPointer<frmMBSel> screen = open<frmMBSel>(ScreenId::TemplateSelect);
-        EXPECT_EQ(seams.messages, QStringList{kNoTemplate});
+        ASSERT_EQ(seams.messages.size(), 1);
+        if (withFile)
+            EXPECT_EQ(seams.messages[0], kNoTemplate);
+        else
+            EXPECT_TRUE(seams.messages[0].contains(QStringLiteral("dttMB.dat"))) << seams.messages[0].toStdString();
         EXPECT_FALSE(screen->cmdPrev->isEnabled());
         EXPECT_FALSE(screen->cmdNext->isEnabled());
         EXPECT_FALSE(screen->cmdOK->isEnabled());
@@ -398,16 +355,6 @@ TEST_F(TemplateScreens, DesignerGivesTheFirstTemplateId1)
     EXPECT_EQ(readTemplateDatabase(), (QList<TemplateRows>{{1, {QRect(224, 154, 201, 161)}}}));
 }
 
-// Without a database the statements fail quietly and the screen still closes.
-TEST_F(TemplateScreens, DesignerWithoutDatabaseClosesQuietly)
-{
-    QPointer<frmMBSet> screen = open<frmMBSet>(ScreenId::TemplateDesigner);
-    click(screen->LQCommand1[2]);
-    EXPECT_TRUE(screen.isNull());
-    EXPECT_TRUE(main.isVisible());
-    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("dttMB.dat"))));
-}
-
 // ---- template manager --------------------------------------------------
 
 TEST_F(TemplateScreens, ManagerDeletesAndShowsTheFirstRemainingTemplate)
@@ -449,6 +396,7 @@ TEST_F(TemplateScreens, ManagerDeletesAndShowsTheFirstRemainingTemplate)
 
 TEST_F(TemplateScreens, ManagerWithoutTemplatesOnlyExits)
 {
+    writeTemplateDatabase(folder.path(), {});
     frmMBMgr *screen = open<frmMBMgr>(ScreenId::TemplateManager);
     EXPECT_EQ(seams.messages, QStringList{kNoTemplate});
     EXPECT_EQ(screen->templates->ShownTemplateId, 0);
