@@ -19,6 +19,7 @@
 #include "print/sheetlayout.h"
 #include "shell/appstate.h"
 #include "shell/keypreview.h"
+#include "shell/screenrules.h"
 #include "shell/screens.h"
 #include "shell/screenwidgets.h"
 #include "shell/skins.h"
@@ -177,11 +178,6 @@ void frmPrint2::buildControls()
     cmdPrint = button("cmdPrint", {690, 392, 100, 32}, QStringLiteral("打印相片"), 16711680);
     cmdCancel = button("cmdCancel", {690, 432, 100, 32}, QStringLiteral("放弃打印"), 255);
     cmdViewType = button("cmdViewType", {690, 472, 100, 32}, kModeA, 65280);
-    // The two buttons without key handling are reached by the mouse only.
-    cmdReshot->setFocusPolicy(Qt::ClickFocus);
-    cmdWP->setFocusPolicy(Qt::ClickFocus);
-    for (LQCommand *b : {cmdEdit, cmdSave, cmdPrint, cmdCancel, cmdDel, cmdViewType})
-        useKeyboardConvention(b);
 
     picTip = new QWidget(this);
     picTip->setObjectName(QStringLiteral("picTip"));
@@ -197,11 +193,6 @@ void frmPrint2::buildControls()
 
     makeLogo(this)->hide(); // the print screen shows its lists where the logo would be
 
-    const QList<QWidget *> tabOrder{cmdEdit, cmdSave, cmdPrint, cmdCancel, cmdViewType, cmdDel, cobHisPath,
-                                    Combo1,  Combo2,  Combo3,   Option1[0], Option1[1], VS1};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
     connect(cobHisPath, &QComboBox::activated, this, &frmPrint2::cobHisPath_Click);
     connect(Combo1, &QComboBox::activated, this, &frmPrint2::Combo1_Click);
     connect(Combo2, &QComboBox::activated, this, &frmPrint2::Combo2_Click);
@@ -216,6 +207,10 @@ void frmPrint2::buildControls()
     connect(cmdReshot, &LQCommand::Click, this, [this] { retake(selectedSlot_); });
     connect(cmdCancel, &LQCommand::Click, this, &frmPrint2::cmdCancel_Click);
     new KeyPreview(this, [this](QKeyEvent *event) { return previewKey(event); });
+    installScreenRules(this, [this] { cmdCancel_Click(); }, cmdPrint);
+    // Top to bottom; the keypad walks them round. The retake and wallpaper
+    // buttons are for the mouse.
+    setKeypadChain(this, {cmdDel, cmdEdit, cmdSave, cmdPrint, cmdCancel, cmdViewType});
 }
 
 void frmPrint2::load()
@@ -629,30 +624,21 @@ void frmPrint2::cmdCancel_Click()
 
 bool frmPrint2::previewKey(QKeyEvent *event)
 {
-    QWidget *focused = QApplication::focusWidget();
+    // On the lists, the options and the scroll bar, Right and Left move to
+    // the next and the previous of them that can take the focus.
     const int key = event->key();
-    // The keypad walks the buttons in a ring: Edit, Save, Print, Cancel, the
-    // preview mode and, when browsing, Delete. Buttons that cannot act now
-    // are passed over.
-    const QList<LQCommand *> ring{cmdEdit, cmdSave, cmdPrint, cmdCancel, cmdViewType, cmdDel};
-    const auto at = ring.indexOf(static_cast<LQCommand *>(focused));
-    if (at >= 0 && (key == Qt::Key_Down || key == Qt::Key_Up)) {
-        const qsizetype step = key == Qt::Key_Down ? 1 : ring.size() - 1;
-        for (qsizetype i = (at + step) % ring.size(); i != at; i = (i + step) % ring.size()) {
-            if (ring[i]->isEnabled() && ring[i]->isVisible()) {
-                ring[i]->setFocus(Qt::TabFocusReason);
-                break;
-            }
+    const QList<QWidget *> row{cobHisPath, Combo1, Combo2, Combo3, Option1[0], Option1[1], VS1};
+    const auto at = row.indexOf(QApplication::focusWidget());
+    if (at < 0 || (key != Qt::Key_Right && key != Qt::Key_Left))
+        return false;
+    const qsizetype step = key == Qt::Key_Right ? 1 : row.size() - 1;
+    for (qsizetype i = (at + step) % row.size(); i != at; i = (i + step) % row.size()) {
+        if (row[i]->isEnabled() && row[i]->isVisible()) {
+            row[i]->setFocus(Qt::TabFocusReason);
+            break;
         }
-        return true;
     }
-    const bool list = focused == cobHisPath || focused == Combo1 || focused == Combo2 || focused == Combo3 ||
-                      focused == Option1[0] || focused == Option1[1] || focused == VS1;
-    if (list && (key == Qt::Key_Right || key == Qt::Key_Left)) {
-        focusNextPrevChild(key == Qt::Key_Right);
-        return true;
-    }
-    return false;
+    return true;
 }
 
 bool frmPrint2::eventFilter(QObject *watched, QEvent *event)
@@ -669,15 +655,6 @@ bool frmPrint2::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void frmPrint2::paintEvent(QPaintEvent *event)
-{
-    if (!painted_) {
-        painted_ = true;
-        cmdPrint->setFocus();
-    }
-    QWidget::paintEvent(event);
 }
 
 void frmPrint2::closeEvent(QCloseEvent *event)

@@ -67,7 +67,6 @@ public:
     QWidget *picTip;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -94,7 +93,6 @@ private:
     QLabel *slotImage(int slot);
 
     bool restoring_ = false;
-    bool painted_ = false;
     int selectedSlot_ = 0;
     QImage canvas_;
 };
