@@ -2,9 +2,6 @@
 
 #include "platform/printer.h"
 
-#include <QPageLayout>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -60,22 +57,7 @@ TEST_F(SystemPrinter, PrintsOneLandscapeColourPageWithTheSheetAtItsSize)
     const QStringList docs = cups->waitForDocuments(before + 1);
     ASSERT_EQ(docs.size(), before + 1);
 
-    PdfFacts pdf;
-    ASSERT_TRUE(readPdf(docs.last(), pdf));
-    EXPECT_EQ(pdf.pages, 1);
-    EXPECT_GT(pdf.pageSizePt.width(), pdf.pageSizePt.height()) << "landscape page";
-    EXPECT_EQ(pdf.images, 1);
-    EXPECT_EQ(pdf.imageColor, QStringLiteral("rgb"));
-    EXPECT_EQ(pdf.imagePixels, QSize(1280, 960));
-    EXPECT_NEAR(pdf.imagePlacePt.width() / kPtPerMm, 140.0, 0.1);
-    EXPECT_NEAR(pdf.imagePlacePt.height() / kPtPerMm, 105.0, 0.1);
-
-    // At the top left of the printable area.
-    QPrinter page(QPrinterInfo::defaultPrinter());
-    page.setPageOrientation(QPageLayout::Landscape);
-    const QPointF corner = page.pageLayout().paintRectPoints().topLeft();
-    EXPECT_NEAR(pdf.imagePlacePt.x(), corner.x(), 0.3);
-    EXPECT_NEAR(pdf.imagePlacePt.y(), corner.y(), 0.3);
+    EXPECT_TRUE(isSheetPrint(docs.last(), QSizeF(140.0, 105.0)));
 }
 
 TEST_F(SystemPrinter, StoppedOrRejectingQueueIsNotReady)

@@ -4,9 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPageLayout>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
@@ -15,8 +12,6 @@
 using namespace xq::test;
 
 namespace {
-
-constexpr double kPtPerMm = 72.0 / 25.4;
 
 // The studio under X, printing through a scheduler of the test's own.
 class PrintWalkOnX : public ::testing::Test {
@@ -106,19 +101,8 @@ TEST_F(PrintWalkOnX, KeypadShootsATwoSlotSetAndPrintsItThroughCups)
     studio.key(QStringLiteral("Return"));
     const QStringList docs = cups.waitForDocuments(before + 1, 30000);
     ASSERT_EQ(docs.size(), before + 1) << "nothing reached the print queue";
-    PdfFacts pdf;
-    ASSERT_TRUE(readPdf(docs.last(), pdf));
-    EXPECT_EQ(pdf.pages, 1);
-    EXPECT_GT(pdf.pageSizePt.width(), pdf.pageSizePt.height()) << "landscape";
-    EXPECT_EQ(pdf.images, 1);
-    EXPECT_EQ(pdf.imageColor, QStringLiteral("rgb"));
-    EXPECT_NEAR(pdf.imagePlacePt.width() / kPtPerMm, 140.0, 0.1);
-    EXPECT_NEAR(pdf.imagePlacePt.height() / kPtPerMm, 105.0, 0.1);
-    QPrinter page(QPrinterInfo::defaultPrinter());
-    page.setPageOrientation(QPageLayout::Landscape);
-    const QPointF corner = page.pageLayout().paintRectPoints().topLeft();
-    EXPECT_NEAR(pdf.imagePlacePt.x(), corner.x(), 0.3);
-    EXPECT_NEAR(pdf.imagePlacePt.y(), corner.y(), 0.3);
+    // A6 at 100 % and 0 mm: 140 x 105 mm.
+    EXPECT_TRUE(isSheetPrint(docs.last(), QSizeF(140.0, 105.0)));
 
     // "放弃打印" is next below: back to the idle main screen.
     studio.key(QStringLiteral("Down"));

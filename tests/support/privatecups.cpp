@@ -3,6 +3,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLineF>
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -184,6 +188,30 @@ bool readPdf(const QString &file, PdfFacts &facts)
                                     m.captured(1).toDouble() * facts.imagePixels.width(),
                                     m.captured(2).toDouble() * facts.imagePixels.height());
     return true;
+}
+
+::testing::AssertionResult isSheetPrint(const QString &pdfFile, const QSizeF &sizeMm)
+{
+    constexpr double ptPerMm = 72.0 / 25.4;
+    PdfFacts pdf;
+    if (!readPdf(pdfFile, pdf))
+        return ::testing::AssertionFailure() << "poppler cannot read " << pdfFile.toStdString();
+    QPrinter page(QPrinterInfo::defaultPrinter());
+    page.setPageOrientation(QPageLayout::Landscape);
+    const QPointF corner = page.pageLayout().paintRectPoints().topLeft();
+    const QSizeF placedMm = pdf.imagePlacePt.size() / ptPerMm;
+    auto result = ::testing::AssertionSuccess();
+    if (pdf.pages != 1 || pdf.pageSizePt.width() <= pdf.pageSizePt.height() || pdf.images != 1 ||
+        pdf.imageColor != QLatin1String("rgb") || pdf.imagePixels != QSize(1280, 960) ||
+        qAbs(placedMm.width() - sizeMm.width()) > 0.1 || qAbs(placedMm.height() - sizeMm.height()) > 0.1 ||
+        QLineF(pdf.imagePlacePt.topLeft(), corner).length() > 0.3)
+        result = ::testing::AssertionFailure();
+    return result << pdf.pages << " page(s) of " << pdf.pageSizePt.width() << " x " << pdf.pageSizePt.height()
+                  << " pt, " << pdf.images << " image(s), the first " << pdf.imageColor.toStdString() << ' '
+                  << pdf.imagePixels.width() << " x " << pdf.imagePixels.height() << " px placed at "
+                  << pdf.imagePlacePt.x() << ", " << pdf.imagePlacePt.y() << " pt (printable area from "
+                  << corner.x() << ", " << corner.y() << "), " << placedMm.width() << " x " << placedMm.height()
+                  << " mm";
 }
 
 } // namespace xq::test

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace xq::test {
 
@@ -58,5 +59,10 @@ struct PdfFacts {
 };
 // False when poppler's tools cannot read the file.
 bool readPdf(const QString &file, PdfFacts &facts);
+
+// A print of a sheet as the studio sends it: one landscape page holding one
+// RGB image of 1280 x 960 pixels, placed at `sizeMm` (within 0.1 mm) at the
+// top left of the default printer's printable area.
+::testing::AssertionResult isSheetPrint(const QString &pdfFile, const QSizeF &sizeMm);
 
 } // namespace xq::test
