@@ -4,6 +4,7 @@
 #include "frames/framelibrary.h"
 #include "frames/frmxksel.h"
 #include "platform/fonts.h"
+#include "platform/log.h"
 #include "platform/prompts.h"
 #include "shell/frmabout.h"
 #include "shell/screenwidgets.h"
@@ -144,6 +145,7 @@ void FrameGrid::fill(const QString &folder)
         QString error;
         if ((!QFile::exists(listThumbnail) && !MakeFrameThumbnail(listThumbnail, frame, &error)) ||
             !loadFrameFile(picture, listThumbnail, &error)) {
+            logWarning(QStringLiteral("frame grid: ") + error);
             prompts().message(&screen_, error, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
             return;
         }
@@ -172,8 +174,10 @@ void FrameGrid::imgList_Click(int index)
         return;
     const QString pickThumbnail = pickThumbnailPath(frame);
     QString error;
-    if (!QFile::exists(pickThumbnail) && !MakeFrameThumbnail(pickThumbnail, frame, &error))
+    if (!QFile::exists(pickThumbnail) && !MakeFrameThumbnail(pickThumbnail, frame, &error)) {
+        logWarning(QStringLiteral("frame grid: ") + error);
         prompts().message(&screen_, error, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    }
 
     // While frames were taken out (the counter is above 0) the selection
     // moves on to the next slot without a frame; once more steps than slots
