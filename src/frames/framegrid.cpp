@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -143,7 +142,7 @@ void FrameGrid::fill(const QString &folder)
         const QString listThumbnail = listThumbnailPath(frame);
         QImage picture;
         QString error;
-        if ((!QFile::exists(listThumbnail) && !MakeFrameThumbnail(listThumbnail, frame, &error)) ||
+        if ((!companionUsable(listThumbnail) && !MakeFrameThumbnail(listThumbnail, frame, &error)) ||
             !loadFrameFile(picture, listThumbnail, &error)) {
             logWarning(QStringLiteral("frame grid: ") + error);
             prompts().message(&screen_, error, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
@@ -174,7 +173,7 @@ void FrameGrid::imgList_Click(int index)
         return;
     const QString pickThumbnail = pickThumbnailPath(frame);
     QString error;
-    if (!QFile::exists(pickThumbnail) && !MakeFrameThumbnail(pickThumbnail, frame, &error)) {
+    if (!companionUsable(pickThumbnail) && !MakeFrameThumbnail(pickThumbnail, frame, &error)) {
         logWarning(QStringLiteral("frame grid: ") + error);
         prompts().message(&screen_, error, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
     }

@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -298,7 +297,7 @@ void frmXKSel::ShowPreviews(const QString &path)
         const QString thumbnail = listThumbnailPath(folder + name);
         QImage picture;
         QString error;
-        if (!loadFrameFile(picture, QFile::exists(thumbnail) ? thumbnail : folder + name, &error)) {
+        if (!loadFrameFile(picture, companionUsable(thumbnail) ? thumbnail : folder + name, &error)) {
             showError(error);
             return;
         }
@@ -357,7 +356,7 @@ bool frmXKSel::assignFrame(const QString &framePath)
     const QString mask = maskPath(framePath);
     state.SlotFrameFiles[s] = framePath;
     state.SlotMaskFiles[s] = mask;
-    if (!QFile::exists(mask) && !makeMask(picture, mask, &error)) {
+    if (!companionUsable(mask) && !makeMask(picture, mask, &error)) {
         logWarning(QStringLiteral("frame selection: ") + error);
         showError(error);
         return false;
