@@ -16,6 +16,7 @@ namespace xq {
 
 class DigitalPhoto;
 class LQCommand;
+class Shooting;
 
 // The main screen: the idle home screen and, once a template and its frames
 // are chosen, the shooting screen. It lives for the whole run; closing it
@@ -66,6 +67,9 @@ public:
     // Bottom.
     QWidget *picADbox;
     QLabel *lblLogo;
+
+    // Takes the shots (shot button, Enter, self-timer).
+    Shooting *shooting;
 
     // Hidden controls.
     QCheckBox *chkPhoto;
