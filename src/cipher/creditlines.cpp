@@ -2,6 +2,7 @@
 
 #include "cipher/frmjjm.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace xq {
@@ -9,13 +10,16 @@ namespace xq {
 QStringList creditLines()
 {
     // The three credit lines, enciphered under the cipher screen's starting
-    // state: the default pass phrase, a 128-bit key, no length field.
+    // state with the sample pass phrase, a 128-bit key and no length field.
+    // They are decoded under that phrase whatever the settings hold, so
+    // another "cipherkey" can never turn them into garbage in every shot.
     static const char *const stored[] = {
         "53C9C25868B6C336FCC7B2B37D69D300",
         "C2B92F07A750963F95B81AE1C5821639  FC63E6DB41D660DE9F44B9EEEEA7A2AA",
         "93246808C0F20B829E5586CF00ADEF06  A59CBB1D9F0D5981BBC27164BC105CFA",
     };
     frmJJM screen; // loaded, never shown
+    screen.txtPassword->setText(samplePassPhrase());
     QStringList lines;
     for (const char *hex : stored) {
         screen.Text1->setPlainText(QString::fromLatin1(hex));

@@ -23,7 +23,6 @@ namespace {
 // The pass phrase the screen starts with, kept in the settings store so it is
 // not fixed in the program. The credit lines are enciphered with the default.
 const QString PassPhraseKey = QStringLiteral("cipherkey");
-const QString SamplePassPhrase = QStringLiteral("happy photo");
 
 // A text box takes at most this many characters.
 constexpr qsizetype MaxText = 65535;
@@ -41,6 +40,11 @@ template <typename T> T *place(T *control, int x, int y, int w, int h, const cha
 }
 
 } // namespace
+
+QString samplePassPhrase()
+{
+    return QStringLiteral("happy photo");
+}
 
 frmJJM::frmJJM(QWidget *parent) : QWidget(parent)
 {
@@ -68,7 +72,7 @@ frmJJM::frmJJM(QWidget *parent) : QWidget(parent)
 
     cboBlockSize->setCurrentIndex(0);
     cboKeySize->setCurrentIndex(0);
-    txtPassword->setText(readSetting(PassPhraseKey, SamplePassPhrase));
+    txtPassword->setText(readSetting(PassPhraseKey, samplePassPhrase()));
     Status(QString());
 
     connect(cmdEncrypt, &QPushButton::clicked, this, &frmJJM::pEncode);

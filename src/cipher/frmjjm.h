@@ -79,4 +79,8 @@ private:
     QFont normalFont_;
 };
 
+// The pass phrase the cipher screen starts with when the settings hold none.
+// The main screen's credit lines are enciphered under it.
+QString samplePassPhrase();
+
 } // namespace xq

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QLockFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -100,23 +99,6 @@ bool readPicture(const QByteArray &data, QImage &target, QString *error, const Q
         return failWith(error, QStringLiteral("%1: %2").arg(what, reader.errorString()));
     target = std::move(picture);
     return true;
-}
-
-// Writes `bytes` as "pic.tmp" in the program folder, loads it and removes it
-// again on every path. A lock keeps two programs sharing the folder from
-// using the file at the same time; a stale file is removed first.
-bool loadThroughTempFile(QImage &target, const QByteArray &bytes, QString *error)
-{
-    const QString tempFile = programFile(QStringLiteral("pic.tmp"));
-    QLockFile lock(tempFile + QStringLiteral(".lock"));
-    if (!lock.tryLock(10000))
-        return failWith(error, QStringLiteral("%1 is in use").arg(tempFile));
-    QFile::remove(tempFile);
-    if (!writeFileAtomically(tempFile, bytes))
-        return failWith(error, QStringLiteral("cannot write %1").arg(tempFile));
-    const bool loaded = loadPicture(target, tempFile, error);
-    QFile::remove(tempFile);
-    return loaded;
 }
 
 // Nearest level of one channel; a value halfway between two levels takes the
@@ -223,7 +205,7 @@ bool LoadFramePicture(QImage &target, const QString &fileName, QString *error)
         return readPicture(bytes, target, error, fileName);
     if (bytes.size() < kScrambledMinimum)
         return failWith(error, QStringLiteral("%1 is a scrambled picture cut short").arg(fileName));
-    return loadThroughTempFile(target, unscrambleFramePicture(bytes), error);
+    return readPicture(unscrambleFramePicture(bytes), target, error, fileName);
 }
 
 bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error)
@@ -233,13 +215,11 @@ bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error)
         return false;
     if (bytes.size() < kFileHeaderSize)
         return failWith(error, QStringLiteral("%1 is too short for a bitmap").arg(fileName));
-    if (bytes.startsWith("BM")) {
-        QFile::remove(programFile(QStringLiteral("pic.tmp"))); // stale copy of an earlier failure
-        return readPicture(bytes, target, error, fileName);
-    }
+    // The repaired copy is decoded in memory: no scratch file that two
+    // programs sharing the folder could fight over, or a full disk could spoil.
     bytes[0] = 'B';
     bytes[1] = 'M';
-    return loadThroughTempFile(target, bytes, error);
+    return readPicture(bytes, target, error, fileName);
 }
 
 QByteArray bitmap256Bytes(const QImage &picture)

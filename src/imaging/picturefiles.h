@@ -11,12 +11,11 @@ namespace xq {
 
 // Loads a frame picture that may be stored scrambled: "lqm" followed by the
 // picture file whose bytes 10 to 100 are inverted. Such files are restored
-// into "pic.tmp" in the program folder, loaded and the file removed again.
-// A marked file shorter than 104 bytes is refused.
+// and decoded in memory; a marked file shorter than 104 bytes is refused.
 bool LoadFramePicture(QImage &target, const QString &fileName, QString *error = nullptr);
 
 // Loads a bitmap file whose first two bytes may have lost their "BM"
-// signature, repairing a copy in "pic.tmp" in the program folder first.
+// signature, repairing a copy in memory first.
 bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error = nullptr);
 
 // Picture files are read whole into memory; one larger than this (far above

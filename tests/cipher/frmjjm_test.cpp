@@ -293,12 +293,20 @@ TEST_F(CipherScreenFiles, CancelsAndFailuresChangeNothing)
     EXPECT_EQ(read("odd"), "<missing>");
 }
 
-TEST(CreditLines, DecodeToOurThreeTexts)
+// The credit lines read the same, silently, whatever pass phrase the
+// settings hold: none, another one, or an empty one.
+TEST(CreditLines, DecodeToOurThreeTextsWhateverTheSetting)
 {
-    test::ScriptedSeams seams;
-    EXPECT_EQ(creditLines(), (QStringList{QString::fromUtf8("星趣拍欢迎您"), QString::fromUtf8("精彩瞬间 留住美好"),
-                                          QString::fromUtf8("星趣拍 · 欢乐每一刻")}));
-    EXPECT_TRUE(seams.messages.isEmpty());
+    const QStringList expected{QString::fromUtf8("星趣拍欢迎您"), QString::fromUtf8("精彩瞬间 留住美好"),
+                               QString::fromUtf8("星趣拍 · 欢乐每一刻")};
+    for (const char *setting : {"<unset>", "another phrase", ""}) {
+        test::ScriptedSeams seams;
+        if (QByteArray(setting) != "<unset>")
+            writeSetting(QStringLiteral("cipherkey"), QString::fromUtf8(setting));
+        EXPECT_EQ(creditLines(), expected) << setting;
+        EXPECT_TRUE(seams.messages.isEmpty()) << setting;
+    }
+    writeSetting(QStringLiteral("cipherkey"), samplePassPhrase());
 }
 
 TEST(FileDialogs, RefusesAnOverlongName)

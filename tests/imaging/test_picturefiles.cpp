@@ -69,7 +69,6 @@ TEST_F(PictureFiles, ScrambledFramePictureLoadsAsTheStoredPicture)
     EXPECT_EQ(unscrambleFramePicture(scrambled), jpeg);
 
     writeFile(path("frame.jpg"), scrambled);
-    writeFile(path("pic.tmp"), "stale"); // left by an earlier failure
     QImage loaded, expected;
     ASSERT_TRUE(LoadFramePicture(loaded, path("frame.jpg")));
     ASSERT_TRUE(expected.loadFromData(jpeg));
@@ -95,7 +94,6 @@ TEST_F(PictureFiles, BitmapWithAReplacedSignatureLoadsLikeTheOriginal)
     writeFile(path("resigned.bmp"), resigned);
     writeFile(path("normal.bmp"), bmp);
     for (const char *name : {"resigned.bmp", "normal.bmp"}) {
-        writeFile(path("pic.tmp"), "stale");
         QImage loaded;
         ASSERT_TRUE(LoadBitmapFile(loaded, path(name))) << name;
         EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), samplePicture()) << name;
