@@ -6,7 +6,9 @@
 #include "tool/commands.h"
 
 #include <QFile>
+#include <cctype>
 #include <cstdio>
+#include <optional>
 
 namespace xq::tool {
 namespace {
@@ -59,16 +61,36 @@ const Command DecryptFile{"aes-decrypt-file", "aes-decrypt-file BITS PASSPHRASE 
 const Command HexEncrypt{"hex-encrypt", "hex-encrypt BITS PASSPHRASE TEXT", hexEncrypt};
 const Command HexDecrypt{"hex-decrypt", "hex-decrypt BITS PASSPHRASE HEXTEXT", hexDecrypt};
 
+// KEYHEX and HEXDATA: hex digits only, two to a byte. The screen's lenient
+// reading (skip anything else) would turn a typo into a different key.
+std::optional<Bytes> strictHex(const QString &text)
+{
+    if (text.isEmpty() || text.size() % 2 != 0)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (!isxdigit(c.toLatin1()) || c.unicode() > 0x7f)
+            return std::nullopt;
+    return hexBytes(text);
+}
+
 int aesEcb(const QStringList &args)
 {
     const bool decrypt = args.size() == 4 && args[3] == QLatin1String("--decrypt");
     if (args.size() != 3 && !decrypt)
         return usage(AesEcb);
+    const auto key = strictHex(args[1]);
+    if (!key)
+        return fail(QStringLiteral("KEYHEX must be hex digits, two for each byte: %1").arg(args[1]));
+    const int bits = args[0].toInt();
+    if ((bits == 128 || bits == 192 || bits == 256) && key->size() * 8 < std::size_t(bits))
+        return fail(QStringLiteral("KEYHEX holds only %1 bits, BITS asks for %2").arg(key->size() * 8).arg(bits));
+    const auto data = strictHex(args[2]);
+    if (!data)
+        return fail(QStringLiteral("HEXDATA must be hex digits, two for each byte"));
     return withCipher([&](cRijndael &cipher) {
-        cipher.SetCipherKey(hexBytes(args[1]), args[0].toInt());
+        cipher.SetCipherKey(*key, bits);
         Bytes out;
-        const int result = decrypt ? cipher.ArrayDecrypt(out, hexBytes(args[2]), false)
-                                   : cipher.ArrayEncrypt(hexBytes(args[2]), out, false);
+        const int result = decrypt ? cipher.ArrayDecrypt(out, *data, false) : cipher.ArrayEncrypt(*data, out, false);
         if (result == 0)
             print(hexText(out, 0));
         return result;

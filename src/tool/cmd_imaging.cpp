@@ -5,6 +5,7 @@
 #include "imaging/resample.h"
 #include "platform/paths.h"
 
+#include <climits>
 
 namespace xq::tool {
 namespace {
@@ -49,8 +50,20 @@ int resize(const QStringList &args)
     ClsDIB source, result;
     if (!DIBFromPicture(source, QString(), picture, true, 24))
         return fail(QStringLiteral("cannot make a surface of ") + args[3]);
-    if (!ResizeDIB(method, result, source, width, height))
-        return fail(QStringLiteral("cannot resize to %1 x %2 (each side must be at least 2)").arg(width).arg(height));
+    if (width < 2 || height < 2)
+        return fail(QStringLiteral("cannot resize to %1 x %2: each side must be at least 2").arg(width).arg(height));
+    if (!ResizeDIB(method, result, source, width, height)) {
+        // A surface holds at most 2 GB of bottom-up rows of 4-byte multiples.
+        const qint64 bytes = ((qint64(width) * 3 + 3) & ~qint64(3)) * height;
+        if (bytes > INT_MAX)
+            return fail(QStringLiteral("cannot resize to %1 x %2: the picture would take %3 MB, more than the "
+                                       "%4 MB a picture may take")
+                            .arg(width)
+                            .arg(height)
+                            .arg(bytes >> 20)
+                            .arg(qint64(INT_MAX) >> 20));
+        return fail(QStringLiteral("cannot resize to %1 x %2: not enough memory").arg(width).arg(height));
+    }
     return result.SaveBMP(args[4], &error) ? 0 : fail(error);
 }
 

@@ -37,6 +37,25 @@ TEST(XqtoolCipher, SingleBlocksOnRawKeys)
     EXPECT_EQ(bits.exitCode, 1);
     EXPECT_TRUE(bits.err.contains("cRijndael.SetCipherKey - Illegal KeyBits Value"));
     EXPECT_EQ(xqtool({"aes-ecb", "128"}).exitCode, 2);
+
+    // Keys and data that are not whole hex bytes, or a key too short, are
+    // refused with their own reason, never read leniently.
+    const struct {
+        QStringList args;
+        const char *reason;
+    } refused[] = {
+        {{"aes-ecb", "128", "not a hex key at all, not one", "00"}, "KEYHEX must be hex digits"},
+        {{"aes-ecb", "128", "000102030405060708090a0b0c0d0e0", "00"}, "KEYHEX must be hex digits"},
+        {{"aes-ecb", "256", "000102030405060708090a0b0c0d0e0f", "00"}, "KEYHEX holds only 128 bits, BITS asks for 256"},
+        {{"aes-ecb", "128", key, "0g"}, "HEXDATA must be hex digits"},
+        {{"aes-ecb", "128", key, "001"}, "HEXDATA must be hex digits"},
+    };
+    for (const auto &c : refused) {
+        const ToolRun run = xqtool(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.reason;
+        EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.reason))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << c.reason;
+    }
 }
 
 TEST(XqtoolCipher, FilesAndHexText)

@@ -97,3 +97,15 @@ TEST_F(XqtoolPictures, FailuresLeaveNoOutputFile)
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // in.png, text.png
 }
+
+// A size too small and a size too large each get their own reason.
+TEST_F(XqtoolPictures, ResizeSaysWhichLimitASizeBreaks)
+{
+    writePicture();
+    ASSERT_EQ(run({"resize", "2", "1", "10", file("in.png"), file("out")}), 1);
+    EXPECT_TRUE(errorOutput.contains("at least 2")) << errorOutput.toStdString();
+    ASSERT_EQ(run({"resize", "0", "30000", "30000", file("in.png"), file("out")}), 1);
+    EXPECT_FALSE(errorOutput.contains("at least 2")) << errorOutput.toStdString();
+    EXPECT_TRUE(errorOutput.contains("2574 MB")) << errorOutput.toStdString();
+    EXPECT_FALSE(QFile::exists(file("out")));
+}
