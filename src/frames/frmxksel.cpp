@@ -196,8 +196,9 @@ bool frmXKSel::loadTemplate()
     const int n = count && count->recordCount() > 0 ? count->field(0).toInt() : 0;
     const RecordSetPtr rows = RunSql(QStringLiteral("select * from ps where mb_id = ") + id, status);
     // A template needs a slot row for every slot it counts; a count beyond
-    // its rows (or no readable database) leaves nothing to put frames into.
-    if (n < 1 || !rows || rows->recordCount() < n) {
+    // its rows or past the slot maximum (or no readable database) leaves
+    // nothing sound to put frames into.
+    if (n < 1 || n > MaxTemplateSlots || !rows || rows->recordCount() < n) {
         logWarning(QStringLiteral("frame selection: template %1 cannot be read: %2").arg(id, status));
         return false;
     }

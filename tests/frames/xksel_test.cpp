@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace xq;
@@ -241,18 +242,36 @@ TEST_F(FrameSelection, OkPreparesTheMainScreen)
     EXPECT_TRUE(QDir(state.PhotoSetPath).exists());
 }
 
-// A template with fewer slot rows than it counts, or no database: a clear
-// message, the idle main screen, nothing made.
+// A template with fewer slot rows than it counts, one past the slot maximum
+// (rows and all), or no database: a clear message, the idle main screen,
+// nothing made.
 TEST_F(FrameSelection, UnreadableTemplateGoesBackIdle)
 {
-    for (const bool database : {true, false}) {
-        SCOPED_TRACE(database);
+    const auto run = [](const QString &sql) {
+        QString status;
+        RunSql(sql, status);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"fewer rows", [&] { run(QStringLiteral("update mb set ps_no = 3 where mb_id = 1")); }},
+        {"past the maximum",
+         [&] {
+             run(QStringLiteral("update mb set ps_no = %1 where mb_id = 1").arg(MaxTemplateSlots + 1));
+             for (int k = 0; k < MaxTemplateSlots; ++k)
+                 run(QStringLiteral("insert into ps (mb_id, psleft, pstop, pswidth, psheight) "
+                                    "values (1, 0, 0, 64, 48)"));
+         }},
+        {"no database", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         QFile::remove(folder.file(QStringLiteral("dttMB.dat")));
         seams.messages.clear();
-        if (database) {
+        if (c.prepare) {
             useTemplate(2);
-            QString status;
-            RunSql(QStringLiteral("update mb set ps_no = 3 where mb_id = 1"), status);
+            c.prepare();
         }
         appState().CurTemplateId = 1;
         auto *screen = new frmXKSel;
