@@ -239,7 +239,7 @@ void frmPicEdit::cmdOK_Click()
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QString error;
-    if (!QImageWriter(&buffer, "bmp").write(surface->image()) || !writeFileAtomically(shotFile_, bytes) /* TODO(issue 8): &error */) {
+    if (!QImageWriter(&buffer, "bmp").write(surface->image()) || !writeFileAtomically(shotFile_, bytes, &error)) {
         showMessage(this, QStringLiteral("相片保存失败，原来的相片没有改变。\n") + error, QStringLiteral("错误"),
                     Prompts::Icon::Warning);
         return;

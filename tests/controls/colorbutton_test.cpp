@@ -166,6 +166,19 @@ TEST_F(PickerScreen, OtherOpensTheColourDialogAtTheCurrentColour)
     EXPECT_EQ(button->SelectedColor(), 0x1E140A);
 }
 
+// A press away from "Other..." is no press on it, even when the pointer
+// left the palette from there.
+TEST_F(PickerScreen, PressElsewhereAfterOtherOnlyCloses)
+{
+    openByClick();
+    moveOnPalette({36, 126});
+    moveOnPalette({36, 160}); // below the palette: the highlight stays on Other...
+    QTest::mouseClick(screen.windowHandle(), Qt::LeftButton, {}, QPoint(250, 250));
+    EXPECT_FALSE(button->isPaletteOpen());
+    EXPECT_TRUE(seams.prompts->colorsOffered.isEmpty());
+    EXPECT_EQ(picks, 0);
+}
+
 TEST_F(PickerScreen, PaintsSwatchArrowAndPressedLook)
 {
     button->setSelectedColor(0xFF0000); // blue

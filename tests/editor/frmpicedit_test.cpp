@@ -87,6 +87,7 @@ protected:
 TEST_F(Editor, SmallPhotoIsCentredAndLargeOneScrolls)
 {
     open({200, 100});
+    EXPECT_TRUE(editor->cmdCancel->hasFocus());
     EXPECT_EQ(editor->picPaper->geometry(), QRect(218, 188, 204, 104)); // the photo and its border
     EXPECT_FALSE(editor->vscHeight->isEnabled());
     EXPECT_FALSE(editor->hscWidth->isEnabled());
@@ -315,6 +316,7 @@ TEST_F(Editor, FailedWriteKeepsTheOldShotAndTheEdits)
     EXPECT_EQ(readShot(), original);
     ASSERT_EQ(seams.messages.size(), 1);
     EXPECT_TRUE(seams.messages[0].startsWith("相片保存失败")) << seams.messages[0].toStdString();
+    EXPECT_TRUE(seams.messages[0].contains("1.bmp")) << "the reason names the file";
     EXPECT_TRUE(editor->isVisible()); // the drawing is still there to try again
     QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     files.removeOne("skin.jpg");
