@@ -6,6 +6,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "shell/frmabout.h"
+#include "shell/screenrules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,6 +76,8 @@ frmJJM::frmJJM(QWidget *parent) : QWidget(parent)
     connect(cmdFileEncrypt, &QPushButton::clicked, this, &frmJJM::cmdFileEncrypt_Click);
     connect(cmdFileDecrypt, &QPushButton::clicked, this, &frmJJM::cmdFileDecrypt_Click);
     connect(chkTerminal, &QCheckBox::toggled, this, &frmJJM::chkTerminal_Click);
+    // An ordinary form: Tab walks its controls; closing it only unloads it.
+    installScreenRules(this, [this] { close(); }, Text1);
 }
 
 frmJJM::~frmJJM() = default;

@@ -14,6 +14,7 @@
 #include "shell/banner.h"
 #include "shell/frmabout.h"
 #include "shell/keypreview.h"
+#include "shell/screenrules.h"
 #include "shell/screens.h"
 #include "shell/screenwidgets.h"
 #include "shell/skins.h"
@@ -171,8 +172,6 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
                      QColor(255, 0, 0));
     cmdCancel = button("cmdCancel", {690, 474, 100, 32}, QStringLiteral("放弃游戏"), QStringLiteral("退出星趣拍"),
                        QColor(255, 0, 0));
-    for (LQCommand *b : {cmdAbout, cmdBegin, cmdExit, cmdPrint, cmdShot, cmdSwitch})
-        useKeyboardConvention(b);
 
     picADbox = new QWidget(this);
     picADbox->setObjectName(QStringLiteral("picADbox"));
@@ -206,6 +205,12 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     connect(chkForce, &QCheckBox::clicked, this, &frmXqpai::chkForce_Click);
     photo = new DigitalPhoto(*this);
     new KeyPreview(this, [this](QKeyEvent *event) { return previewKey(event); });
+    // A close of any kind ends the program, the window system's too.
+    installScreenRules(this, [this] { close(); });
+    // Top to bottom; the template and give-up buttons are for the mouse.
+    setKeypadChain(this, {cmdAbout, cmdSwitch, cmdPrint, cmdShot, cmdBegin, cmdExit});
+    // However the program ends, the shutdown steps run.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &frmXqpai::unload);
 
     load();
 }
@@ -312,8 +317,14 @@ void frmXqpai::changeEvent(QEvent *event)
 
 void frmXqpai::closeEvent(QCloseEvent *event)
 {
-    // Nothing vetoes the unload; each step ignores its own failure.
+    // Nothing vetoes the unload.
     event->accept();
+    unload();
+}
+
+void frmXqpai::unload()
+{
+    // Each step ignores its own failure.
     if (unloaded_)
         return;
     unloaded_ = true;
@@ -348,11 +359,8 @@ bool frmXqpai::previewKey(QKeyEvent *event)
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // An image button with the keypad convention takes Enter itself.
-        auto *focused = qobject_cast<LQCommand *>(QApplication::focusWidget());
-        const bool takenByButton = focused && (focused == cmdAbout || focused == cmdBegin || focused == cmdExit ||
-                                               focused == cmdPrint || focused == cmdShot || focused == cmdSwitch);
-        if (!takenByButton) {
+        // A keypad button takes Enter itself.
+        if (!isKeypadButton(QApplication::focusWidget())) {
             Command1_Click();
             return true;
         }

@@ -31,6 +31,10 @@ public:
     // state. Called whenever the screen becomes the active window.
     void activate();
 
+    // The shutdown steps: capture callbacks removed, background released,
+    // Num Lock on. Runs once, on the first close or when the program quits.
+    void unload();
+
     // Operations other screens call.
     void ReFreshMask();
     void ChangeGet();

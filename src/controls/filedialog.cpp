@@ -1,10 +1,10 @@
 #include "controls/filedialog.h"
 
+#include "platform/language.h"
 #include "platform/prompts.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace xq {
 
@@ -13,10 +13,8 @@ QString FileDialog(bool save, const QString &title, const QString &filter, const
     // The limit callers have always been held to for a proposed name.
     constexpr qsizetype MaxName = 260;
     if (fileName.size() > MaxName) {
-        // Controls sit below the shell, so the title comes from the
-        // application's display name, which the shell sets.
         showMessage(nullptr, QStringLiteral("Filename Length Overflow"),
-                    QGuiApplication::applicationDisplayName() + QStringLiteral(" - FileDialog Function"),
+                    programTitle() + QStringLiteral(" - FileDialog Function"),
                     Prompts::Icon::Warning);
         return QString();
     }

@@ -1,6 +1,5 @@
 #include "controls/lqcommand.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +19,8 @@ const QImage &lookPicture(LQCommand::Look look)
 }
 
 constexpr int kFocusInset = 4;
+const QColor kEnabledCaption(0, 0, 0);
+const QColor kDisabledCaption(0x80, 0x80, 0x80);
 constexpr int kPressShift = 2;
 
 } // namespace
@@ -45,12 +46,15 @@ void LQCommand::setCaption(const QString &text)
     placeCaption();
 }
 
-QColor LQCommand::foreColor() const { return lblCaption_->palette().color(QPalette::WindowText); }
+QColor LQCommand::foreColor() const { return lblCaption_->palette().color(QPalette::Active, QPalette::WindowText); }
 
 void LQCommand::setForeColor(const QColor &color)
 {
     QPalette palette = lblCaption_->palette();
-    palette.setColor(QPalette::WindowText, color); // every colour group, so disabled text keeps it
+    palette.setColor(QPalette::Active, QPalette::WindowText, color);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    // A button disabled through a parent shows grey too.
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledCaption);
     lblCaption_->setPalette(palette);
 }
 
@@ -65,7 +69,20 @@ void LQCommand::setCaptionFont(const QFont &font)
 void LQCommand::setCommandEnabled(bool enabled)
 {
     setEnabled(enabled);
-    setForeColor(enabled ? QColor(0, 0, 0) : QColor(0x80, 0x80, 0x80));
+    // Qt reports no change while a parent is disabled; the caption follows anyway.
+    ownEnabled_ = enabled;
+    setForeColor(enabled ? kEnabledCaption : kDisabledCaption);
+}
+
+// setEnabled is not virtual, so the caption follows the button's own state
+// (not a parent's) from the change notice.
+void LQCommand::followOwnEnabled()
+{
+    const bool own = !testAttribute(Qt::WA_ForceDisabled);
+    if (own == ownEnabled_)
+        return;
+    ownEnabled_ = own;
+    setForeColor(own ? kEnabledCaption : kDisabledCaption);
 }
 
 void LQCommand::paintEvent(QPaintEvent *)
@@ -88,8 +105,11 @@ void LQCommand::hideEvent(QHideEvent *) { releasePointer(); }
 void LQCommand::changeEvent(QEvent *event)
 {
     // A disabled control gets no more movements, so it must not keep the mouse.
-    if (event->type() == QEvent::EnabledChange && !isEnabled())
-        releasePointer();
+    if (event->type() == QEvent::EnabledChange) {
+        followOwnEnabled();
+        if (!isEnabled())
+            releasePointer();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -189,30 +209,6 @@ void LQCommand::releasePointer()
 {
     if (mouseGrabber() == this)
         releaseMouse();
-}
-
-namespace {
-
-// Moves the focus as the Tab key would, through the control's own handling.
-void sendFocusKey(LQCommand *button, int key, Qt::KeyboardModifiers modifiers)
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QCoreApplication::sendEvent(button, &press);
-}
-
-} // namespace
-
-void useKeyboardConvention(LQCommand *button)
-{
-    QObject::connect(button, &LQCommand::KeyDown, button, [button](int key, Qt::KeyboardModifiers modifiers) {
-        if (key == Qt::Key_Down)
-            sendFocusKey(button, Qt::Key_Tab, Qt::NoModifier);
-        else if (key == Qt::Key_Up)
-            sendFocusKey(button, Qt::Key_Backtab, Qt::ShiftModifier);
-        else if (key == Qt::Key_Return || key == Qt::Key_Enter
-                 || (key == Qt::Key_Slash && (modifiers & Qt::KeypadModifier)))
-            emit button->Click();
-    });
 }
 
 } // namespace xq

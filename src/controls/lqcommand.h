@@ -22,8 +22,10 @@ public:
     void setToolTipText(const QString &text);
     void setCaptionFont(const QFont &font);
 
-    // Enabling through the button also turns the caption black (enabled) or
-    // grey (disabled), replacing the screen's caption colour.
+    // Enabling or disabling the button itself, by this call or by plain
+    // setEnabled, turns the caption black (enabled) or grey (disabled),
+    // replacing the screen's caption colour. While only a parent is disabled
+    // the caption shows grey and gets its own colour back with the parent.
     void setCommandEnabled(bool enabled);
 
     Look look() const { return look_; }
@@ -56,14 +58,12 @@ private:
     void placeCaption();
     void pointerLeft();
     void releasePointer();
+    void followOwnEnabled();
 
     QLabel *lblCaption_;
+    bool ownEnabled_ = true; // the button's own state, as its caption shows it
     Look look_ = Normal;
     bool held_ = false;
 };
-
-// The keypad convention of the image buttons that handle keys: Down moves the
-// focus on as Tab does, Up back as Shift+Tab, Enter or keypad "/" press.
-void useKeyboardConvention(LQCommand *button);
 
 } // namespace xq

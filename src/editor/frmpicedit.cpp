@@ -11,6 +11,7 @@
 #include "platform/prompts.h"
 #include "platform/sound.h"
 #include "shell/frmabout.h"
+#include "shell/screenrules.h"
 #include "shell/screenwidgets.h"
 #include "shell/skins.h"
 
@@ -117,9 +118,9 @@ frmPicEdit::frmPicEdit(QWidget *owner, const QString &shotFile)
     Label2->adjustSize();
     Label2->move(30, 545);
 
-    // TODO(issue 9): installScreenRules and setKeypadChain once they are on main.
-    for (LQCommand *button : {cmdFont, cmdForeColor, cmdAddWord, cmdOK, cmdCancel})
-        useKeyboardConvention(button);
+    installScreenRules(this, [this] { cmdCancel_Click(); }, cmdCancel);
+    // Top to bottom; 开心涂鸦 and 照片还原 are for the mouse.
+    setKeypadChain(this, {cmdFont, cmdForeColor, cmdAddWord, cmdOK, cmdCancel});
 
     connect(vscHeight, &QScrollBar::valueChanged, this, [this](int value) { picPaper->move(picPaper->x(), -value); });
     connect(hscWidth, &QScrollBar::valueChanged, this, [this](int value) { picPaper->move(-value, picPaper->y()); });

@@ -12,6 +12,7 @@
 #include "platform/sound.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
+#include "shell/screenrules.h"
 #include "shell/screens.h"
 #include "shell/screenwidgets.h"
 #include "shell/skins.h"
@@ -138,8 +139,6 @@ frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
                        QColor(0, 0, 255));
     cmdCancel = makeButton(this, QStringLiteral("cmdCancel"), {690, 473, 100, 32}, QStringLiteral("取  消"),
                            QColor(255, 0, 0));
-    for (LQCommand *button : {cmdDel, cmdOK, cmdCancel})
-        useKeyboardConvention(button);
 
     lblTip = new QLabel(QStringLiteral("数据处理中,请稍候..."), this);
     lblTip->setObjectName(QStringLiteral("lblTip"));
@@ -185,8 +184,8 @@ frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     state.SlotMaskFiles = QStringList(slotCount());
     ShowSkin(this, currentSkinId());
     SetNumLock(false);
-    // TODO(issue 9): installScreenRules(this, cancel, scrV) and
-    // setKeypadChain(this, {cmdDel, cmdOK, cmdCancel}) once they land.
+    installScreenRules(this, [this] { cmdCancel_Click(); }, scrV);
+    setKeypadChain(this, {cmdDel, cmdOK, cmdCancel});
 }
 
 frmXKSel::~frmXKSel() = default;

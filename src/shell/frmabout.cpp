@@ -3,6 +3,7 @@
 #include "controls/lqcommand.h"
 #include "platform/fonts.h"
 #include "shell/keypreview.h"
+#include "shell/screenrules.h"
 #include "shell/screenwidgets.h"
 #include "shell/skins.h"
 
@@ -13,7 +14,6 @@
 
 namespace xq {
 
-QString programTitle() { return QStringLiteral("星趣拍"); }
 QString programVersion() { return QStringLiteral(XQ_VERSION); }
 QString makerName() { return QStringLiteral("星趣影像"); }
 QString homePageAddress() { return QStringLiteral("https://xingqu.example.org/"); }
@@ -126,6 +126,9 @@ frmAbout::frmAbout(QWidget *owner)
         return true;
     });
 
+    installScreenRules(this, [this] { close(); }, cmdOK);
+    setKeypadChain(this, {cmdOK});
+
     Timer1.setInterval(50);
     connect(&Timer1, &QTimer::timeout, this, &frmAbout::tick);
     Timer1.start();
@@ -154,6 +157,10 @@ void frmAbout::paintEvent(QPaintEvent *event)
 {
     cmdOK->setFocus();
     QWidget::paintEvent(event);
+    // The etched separator: a grey line with a two-pixel white line below it.
+    QPainter p(this);
+    p.fillRect(QRect(QPoint(12, 214), QPoint(319, 214)), QColor(128, 128, 128));
+    p.fillRect(QRect(QPoint(13, 215), QPoint(319, 216)), Qt::white);
 }
 
 void frmAbout::close()

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/language.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -34,7 +36,6 @@ private:
 };
 
 // Texts shown by the splash screen and the about box.
-QString programTitle();   // "星趣拍"
 QString programVersion(); // major.minor.revision
 QString makerName();
 QString homePageAddress();

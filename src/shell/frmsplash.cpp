@@ -2,6 +2,7 @@
 
 #include "platform/fonts.h"
 #include "shell/frmabout.h"
+#include "shell/screenrules.h"
 #include "shell/screenwidgets.h"
 #include "shell/skins.h"
 
@@ -53,6 +54,11 @@ frmSplash::frmSplash(QWidget *parent)
 
     ShowSkin(this, currentSkinId() + 100);
 
+    // Only its timer ends it: closed early it would leave the main screen
+    // disabled. It has no buttons for the keypad.
+    installScreenRules(this, nullptr);
+    setKeypadChain(this, {});
+
     Timer1.setInterval(2000);
     connect(&Timer1, &QTimer::timeout, this, &frmSplash::onTimer);
 }
@@ -80,10 +86,8 @@ void frmSplash::onTimer()
 {
     Timer1.stop();
     close();
-    if (main_) {
-        main_->setEnabled(true);
-        main_->activateWindow();
-    }
+    if (main_)
+        main_->setEnabled(true); // which gives it the keyboard again
     deleteLater();
 }
 

@@ -58,7 +58,7 @@ int currentSkinId()
 {
     bool ok = false;
     const int id = appState().SkinId.toInt(&ok);
-    return ok ? id : 101;
+    return ok ? id : 0;
 }
 
 } // namespace xq

@@ -23,7 +23,8 @@ QPixmap writeSkinFile(int id);
 // cannot be written leaves the screen with its plain background colour.
 void ShowSkin(QWidget *screen, int id);
 
-// The current skin id (SkinId) as a number, 101 when it is not numeric.
+// The current skin id (SkinId) as a number; 0, which names no skin, when it
+// is not a number, so such a setting shows no picture like any unknown id.
 int currentSkinId();
 
 } // namespace xq

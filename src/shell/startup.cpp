@@ -4,11 +4,28 @@
 #include "platform/settings.h"
 #include "shell/appstate.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace xq {
+namespace {
+
+// A signal handler may do next to nothing: it writes one byte, and the event
+// loop reads it and ends.
+int signalSockets[2] = {-1, -1};
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(signalSockets[1], &byte, 1);
+}
+
+} // namespace
 
 std::unique_ptr<QLockFile> acquireSingleInstance()
 {
@@ -36,6 +53,25 @@ void prepareSharedState()
     state.CapWidth = 320;
     state.CapHeight = 240;
     QDir(programFolder()).mkdir(QStringLiteral("photo"));
+}
+
+void quitOnTerminationSignals()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t read = ::read(signalSockets[0], &byte, 1);
+        // exit, not quit: no window is asked to close, so none can refuse.
+        QCoreApplication::exit(0);
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 } // namespace xq

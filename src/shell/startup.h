@@ -13,4 +13,9 @@ std::unique_ptr<QLockFile> acquireSingleInstance();
 // and the "photo" folder.
 void prepareSharedState();
 
+// Ends the event loop on SIGTERM, SIGINT or SIGHUP (a logout, a shutdown,
+// Ctrl+C), so the program leaves through its ordinary end and the shutdown
+// steps still run.
+void quitOnTerminationSignals();
+
 } // namespace xq

@@ -1,6 +1,7 @@
 #include "compose/frmxqpai.h"
 #include "frames/frmxksel.h"
 #include "platform/fonts.h"
+#include "platform/language.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
 #include "shell/frmsplash.h"
@@ -16,11 +17,14 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(xq::programTitle());
+    // No application display name: the platform would append it to every
+    // window title, and message boxes carry exactly their own titles.
     const auto instance = xq::acquireSingleInstance();
     if (!instance)
         return 0;
     xq::installFontSubstitutes();
+    xq::installChineseTranslations();
+    xq::quitOnTerminationSignals();
     xq::prepareSharedState();
     xq::registerTemplateScreens();
     xq::registerFrameScreens();

@@ -5,6 +5,7 @@
 #include "platform/prompts.h"
 #include "platform/sound.h"
 #include "shell/appstate.h"
+#include "shell/screenrules.h"
 #include "shell/screens.h"
 #include "shell/skins.h"
 #include "templates/screenparts.h"
@@ -36,6 +37,8 @@ frmMBMgr::frmMBMgr(QWidget *parent) : QWidget(parent)
     connect(LQCommand1[1], &LQCommand::Click, this, [this] { templates->ShowNext(); });
     connect(LQCommand1[2], &LQCommand::Click, this, &frmMBMgr::deleteShown);
     connect(LQCommand1[3], &LQCommand::Click, this, &frmMBMgr::leave);
+    installScreenRules(this, [this] { leave(); });
+    setKeypadChain(this, {}); // its buttons are for the mouse
 
     LoadTemplateList();
     ShowSkin(this, currentSkinId());

@@ -4,6 +4,7 @@
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "shell/appstate.h"
+#include "shell/screenrules.h"
 #include "shell/screens.h"
 #include "shell/skins.h"
 #include "templates/screenparts.h"
@@ -30,8 +31,8 @@ frmMBSel::frmMBSel(QWidget *parent) : QWidget(parent)
     lblLogo = makeLogo(this);
     templates = std::make_unique<TemplateBrowser>(this, cmdPrev, cmdNext);
 
-    for (LQCommand *button : {cmdPrev, cmdNext, cmdOK, cmdCancel})
-        useKeyboardConvention(button);
+    installScreenRules(this, [this] { cmdCancel_Click(); }, cmdOK);
+    setKeypadChain(this, {cmdPrev, cmdNext, cmdOK, cmdCancel});
     connect(cmdPrev, &LQCommand::Click, this, [this] { templates->ShowPrevious(); });
     connect(cmdNext, &LQCommand::Click, this, [this] { templates->ShowNext(); });
     connect(cmdOK, &LQCommand::Click, this, &frmMBSel::cmdOK_Click);

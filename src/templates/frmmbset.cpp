@@ -6,6 +6,7 @@
 #include "platform/prompts.h"
 #include "platform/sound.h"
 #include "shell/appstate.h"
+#include "shell/screenrules.h"
 #include "shell/screens.h"
 #include "shell/skins.h"
 #include "templates/screenparts.h"
@@ -158,6 +159,8 @@ frmMBSet::frmMBSet(QWidget *parent) : QWidget(parent)
     connect(LQCommand1[2], &LQCommand::Click, this, &frmMBSet::finish);
     connect(LQCommand1[3], &LQCommand::Click, this, &frmMBSet::cancel);
     connect(LQCommand1[4], &LQCommand::Click, this, &frmMBSet::reset);
+    installScreenRules(this, [this] { cancel(); });
+    setKeypadChain(this, {}); // its buttons are for the mouse
 
     newBox();
     placeBox(0, QRectF(224, 154, 201, 161));

@@ -148,16 +148,48 @@ TEST(LQCommand, NewButtonsAreDefaultSizedAndNeverSmallerThanTenPixels)
     EXPECT_EQ(button.size(), QSize(40, 10));
 }
 
-TEST(LQCommand, EnablingThroughTheButtonRecoloursTheCaption)
+// Whatever enables or disables the button itself gives the caption black or
+// grey; a disabled parent shows it grey and hands its own colour back.
+TEST(LQCommand, EnablingRecoloursTheCaptionHoweverItIsDone)
 {
-    LQCommand button;
-    button.setForeColor(QColor(255, 255, 0));
-    button.setCommandEnabled(false);
-    EXPECT_FALSE(button.isEnabled());
-    EXPECT_EQ(button.foreColor(), QColor(0x80, 0x80, 0x80));
-    button.setCommandEnabled(true);
-    EXPECT_TRUE(button.isEnabled());
-    EXPECT_EQ(button.foreColor(), QColor(0, 0, 0));
+    const QColor yellow(255, 255, 0), grey(0x80, 0x80, 0x80), black(0, 0, 0);
+    QWidget screen;
+    screen.resize(200, 100);
+    auto *button = new LQCommand(&screen, QStringLiteral("\u2588\u2588")); // solid blocks: pure caption colour
+    button->setCaptionFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    // The colour the caption is drawn in, at the middle of its first block.
+    auto shownColour = [button] {
+        const QLabel *caption = button->findChild<QLabel *>();
+        const QPoint centre = caption->geometry().topLeft() + QPoint(caption->width() / 4, caption->height() / 2);
+        return QColor(button->grab().toImage().pixel(centre));
+    };
+    auto check = [&](const char *step, const QColor &own, const QColor &shown) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(button->foreColor(), own);
+        EXPECT_EQ(shownColour(), shown);
+    };
+    button->setForeColor(yellow);
+    check("designed", yellow, yellow);
+    button->setEnabled(false);
+    check("plain disable", grey, grey);
+    button->setEnabled(true);
+    check("plain enable", black, black);
+    button->setForeColor(yellow);
+    button->setCommandEnabled(false);
+    check("disable through the button", grey, grey);
+    button->setCommandEnabled(true);
+    check("enable through the button", black, black);
+    button->setForeColor(yellow);
+    screen.setEnabled(false);
+    check("parent disabled", yellow, grey);
+    screen.setEnabled(true);
+    check("parent enabled again", yellow, yellow);
+    // Qt reports nothing to a button whose parent is disabled; the button's
+    // own call still recolours it.
+    screen.setEnabled(false);
+    button->setCommandEnabled(false);
+    screen.setEnabled(true);
+    check("disabled through the button under a disabled parent", grey, grey);
 }
 
 // The look is the matching built-in picture stretched over the button; the
@@ -194,55 +226,6 @@ TEST(LQCommand, PaintsItsLookAndTheFocusRectangle)
     EXPECT_TRUE(near(focused.pixel(100, 48), over.pixel(50, 24)));
     EXPECT_GT(focusDots(focused), 40); // dotted: every other pixel
     EXPECT_LT(focusDots(focused), 150);
-}
-
-// Three buttons following the keypad convention, the middle one focused.
-class KeyboardWindow {
-public:
-    KeyboardWindow()
-    {
-        for (int i = 0; i < 3; ++i) {
-            buttons[i] = new LQCommand(&window, QStringLiteral("b%1").arg(i));
-            buttons[i]->move(10, 10 + 40 * i);
-            useKeyboardConvention(buttons[i]);
-            QObject::connect(buttons[i], &LQCommand::Click, [this, i] { clicks << i; });
-        }
-        window.show();
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        buttons[1]->setFocus();
-    }
-
-    int focused() const
-    {
-        for (int i = 0; i < 3; ++i)
-            if (buttons[i]->hasFocus())
-                return i;
-        return -1;
-    }
-
-    QWidget window;
-    LQCommand *buttons[3];
-    QList<int> clicks;
-};
-
-TEST(LQCommand, KeypadConventionMovesTheFocusAndClicks)
-{
-    KeyboardWindow w;
-    QTest::keyClick(w.buttons[1], Qt::Key_Down);
-    EXPECT_EQ(w.focused(), 2);
-    QTest::keyClick(w.buttons[2], Qt::Key_Up);
-    QTest::keyClick(w.buttons[1], Qt::Key_Up);
-    EXPECT_EQ(w.focused(), 0);
-    EXPECT_EQ(w.buttons[0]->look(), LQCommand::Hover);
-    EXPECT_EQ(w.buttons[1]->look(), LQCommand::Normal);
-
-    QTest::keyClick(w.buttons[0], Qt::Key_Return);
-    QTest::keyClick(w.buttons[0], Qt::Key_Enter, Qt::KeypadModifier);
-    QTest::keyClick(w.buttons[0], Qt::Key_Slash, Qt::KeypadModifier);
-    QTest::keyClick(w.buttons[0], Qt::Key_Slash); // the main keyboard's slash is just a key
-    EXPECT_EQ(w.clicks, QList<int>({0, 0, 0}));
-    EXPECT_EQ(w.focused(), 0);
 }
 
 TEST(LQCommand, KeysAreReportedButNeverChangeTheLookOrClick)

@@ -40,6 +40,22 @@ TEST(AboutBox, TitleLineAndScrollingCredits)
     EXPECT_TRUE(owner.isEnabled());
 }
 
+// The etched separator across the box: a grey line at y 214 with a white
+// line two pixels thick below it.
+TEST(AboutBox, EtchedSeparator)
+{
+    test::TempProgramFolder folder;
+    QWidget owner;
+    auto *about = new frmAbout(&owner);
+    const QImage shot = about->grab().toImage();
+    for (int x : {12, 100, 319})
+        EXPECT_EQ(shot.pixelColor(x, 214), QColor(128, 128, 128)) << x;
+    for (int x : {13, 100, 319})
+        for (int y : {215, 216})
+            EXPECT_EQ(shot.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+    delete about;
+}
+
 class AboutKeys : public ::testing::TestWithParam<int> {};
 
 TEST_P(AboutKeys, CloseTheBoxAndEnableTheOwner)

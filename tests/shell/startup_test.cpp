@@ -93,4 +93,18 @@ TEST_F(StartupTest, ShowSkinWritesTheResourceBytes)
     EXPECT_TRUE(plain.palette().window().texture().isNull());
 }
 
+// A "skinid" that is not a number names no skin: no picture, as for an
+// unknown id, on the big screens and on the small boxes alike.
+TEST_F(StartupTest, NonNumericSkinIdShowsNoPicture)
+{
+    for (const char *stored : {"abc", "", "10x"}) {
+        appState().SkinId = QString::fromLatin1(stored);
+        QWidget screen, box;
+        ShowSkin(&screen, currentSkinId());
+        ShowSkin(&box, currentSkinId() + 100);
+        EXPECT_TRUE(screen.palette().window().texture().isNull()) << stored;
+        EXPECT_TRUE(box.palette().window().texture().isNull()) << stored;
+    }
+}
+
 } // namespace

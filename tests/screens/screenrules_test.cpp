@@ -1,0 +1,382 @@
+#include "templatefixture.h"
+#include "testsupport.h"
+
+#include "compose/frmxqpai.h"
+#include "controls/lqcommand.h"
+#include "platform/language.h"
+#include "shell/appstate.h"
+#include "shell/frmabout.h"
+#include "shell/screens.h"
+#include "templates/templatescreens.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+using namespace xq;
+using namespace xq::test;
+
+namespace {
+
+const QList<TemplateRows> kTemplates{{2, {QRect(20, 15, 600, 450)}},
+                                     {5, {QRect(8, 123, 312, 234), QRect(320, 123, 312, 234)}},
+                                     {9, {QRect(0, 0, 640, 480)}}};
+
+// The real main screen with the template screens behind it, the way xingqu
+// puts them together.
+class Screens : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        qputenv("XQPAI_CAMERA", "none");
+        resetAppState();
+        appState().SkinId = QStringLiteral("101");
+        writeTemplateDatabase(folder.path(), kTemplates);
+        registerTemplateScreens();
+        main = std::make_unique<frmXqpai>();
+        setMainScreen(main.get());
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != main.get() && w->isVisible())
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setMainScreen(nullptr);
+    }
+
+    // The screen in front, once the one named is active.
+    static QWidget *waitForFront(const QString &name)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QWidget *active = QApplication::activeWindow();
+            return active && active->isVisible() && active->objectName() == name;
+        })) << name.toStdString();
+        return QApplication::activeWindow();
+    }
+
+    QWidget *showMain()
+    {
+        main->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        return main.get();
+    }
+
+    QWidget *open(ScreenId id)
+    {
+        QWidget *screen = showScreen(id);
+        main->hide();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
+        return screen;
+    }
+
+    // A key as the keyboard delivers it: to the window, which hands it to
+    // whatever has the focus.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::activeWindow()->windowHandle(), key, modifiers);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TempProgramFolder folder;
+    ScriptedSeams seams;
+    std::unique_ptr<frmXqpai> main;
+};
+
+// Name of the control with the focus, checked to be one a person can see.
+QString focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("(none)");
+    EXPECT_TRUE(focus->isVisible() && focus->isEnabled()) << focus->objectName().toStdString();
+    const QWidget *screen = focus->window();
+    EXPECT_TRUE(QRect(focus->mapTo(screen, QPoint(0, 0)), focus->size()).intersects(screen->rect()))
+        << focus->objectName().toStdString();
+    return focus->objectName();
+}
+
+// ---- focus chains, walked with keys only ---------------------------------
+
+struct ChainCase {
+    const char *name;
+    void (*open)(Screens &);
+    const char *startFocus;
+    QStringList down; // the focus after each Down from the start, round to the start
+};
+
+void PrintTo(const ChainCase &c, std::ostream *os) { *os << c.name; }
+
+class ChainWalk : public Screens, public ::testing::WithParamInterface<ChainCase> {};
+
+const ChainCase kChains[] = {
+    {"MainIdle", [](Screens &s) { s.showMain(); }, "cmdBegin",
+     {"cmdExit", "cmdAbout", "cmdPrint", "cmdBegin"}},
+    // As the frame selection leaves it: shot and switch on, start and print off.
+    {"MainShooting",
+     [](Screens &s) {
+         appState().CurTemplateId = 2;
+         s.main->cmdShot->setEnabled(true);
+         s.main->cmdSwitch->setEnabled(true);
+         s.main->cmdBegin->setEnabled(false);
+         s.main->cmdPrint->setEnabled(false);
+         s.showMain();
+     },
+     "cmdShot", {"cmdAbout", "cmdSwitch", "cmdShot"}},
+    {"TemplateSelection", [](Screens &s) { s.open(ScreenId::TemplateSelect); }, "cmdOK",
+     {"cmdCancel", "cmdNext", "cmdOK"}},
+    {"TemplateSelectionWithoutTemplates",
+     [](Screens &s) {
+         QFile::remove(s.folder.file(QStringLiteral("dttMB.dat")));
+         writeTemplateDatabase(s.folder.path(), {});
+         s.open(ScreenId::TemplateSelect);
+     },
+     "cmdCancel", {"cmdCancel"}},
+    {"AboutBox",
+     [](Screens &s) {
+         s.showMain();
+         emit s.main->cmdAbout->Click();
+         Screens::waitForFront(QStringLiteral("frmAbout"));
+     },
+     "cmdOK", {"cmdOK"}},
+    // No keypad buttons: the screen itself holds the focus and keeps it.
+    {"TemplateDesigner", [](Screens &s) { s.open(ScreenId::TemplateDesigner); }, "frmMBSet",
+     {"frmMBSet"}},
+    {"TemplateManager", [](Screens &s) { s.open(ScreenId::TemplateManager); }, "frmMBMgr",
+     {"frmMBMgr"}},
+};
+
+// Down, keypad 2 and Tab walk the keypad buttons top to bottom and round;
+// Up, keypad 8 and Shift+Tab walk them back. Nothing else takes the focus.
+TEST_P(ChainWalk, KeysReachEveryEnabledKeypadButtonAndNothingElse)
+{
+    const ChainCase &c = GetParam();
+    c.open(*this);
+    ASSERT_EQ(focusName(), QLatin1String(c.startFocus));
+
+    QStringList up;
+    for (qsizetype i = c.down.size() - 2; i >= 0; --i)
+        up << c.down[i];
+    up << QLatin1String(c.startFocus);
+
+    const struct {
+        const char *keys;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const QStringList &expected;
+    } walks[] = {{"Down", Qt::Key_Down, Qt::NoModifier, c.down},
+                 {"keypad 2", Qt::Key_Down, Qt::KeypadModifier, c.down},
+                 {"Tab", Qt::Key_Tab, Qt::NoModifier, c.down},
+                 {"Up", Qt::Key_Up, Qt::NoModifier, up},
+                 {"keypad 8", Qt::Key_Up, Qt::KeypadModifier, up},
+                 {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, up}};
+    for (const auto &walk : walks) {
+        QStringList seen;
+        for (qsizetype i = 0; i < walk.expected.size(); ++i) {
+            press(walk.key, walk.modifiers);
+            seen << focusName();
+        }
+        EXPECT_EQ(seen, walk.expected) << walk.keys;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ChainWalk, ::testing::ValuesIn(kChains),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The about box from the keypad: it takes the keyboard at once, Esc closes
+// it, and the main screen has the keyboard again.
+TEST_F(Screens, AboutBoxByKeypadAndBack)
+{
+    showMain();
+    press(Qt::Key_Up, Qt::KeypadModifier);
+    press(Qt::Key_Up, Qt::KeypadModifier);
+    ASSERT_EQ(focusName(), QStringLiteral("cmdAbout"));
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    QPointer<QWidget> about = waitForFront(QStringLiteral("frmAbout"));
+    EXPECT_EQ(focusName(), QStringLiteral("cmdOK"));
+    EXPECT_FALSE(main->isEnabled());
+
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(about.isNull());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    EXPECT_EQ(focusName(), QStringLiteral("cmdBegin"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(focusName(), QStringLiteral("cmdExit"));
+}
+
+// A message box that closes gives the keyboard back to the screen under it.
+TEST_F(Screens, ScreenTakesTheKeyboardBackAfterAModalBox)
+{
+    showMain();
+    QMessageBox box(main.get());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    box.hide();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+}
+
+// ---- close paths ----------------------------------------------------------
+
+// What the platform delivers when a window manager's close button or Alt+F4
+// closes the window: a spontaneous close event to the screen's window.
+void closeThroughTheWindowSystem(QWidget *screen)
+{
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::sendEvent(screen->windowHandle(), &close);
+}
+
+// A close through the window system (what a window manager's close button
+// or Alt+F4 send) does what the screen's cancel does: back to the main screen,
+// no template chosen, and the program goes on.
+TEST_F(Screens, WindowSystemCloseOfASecondaryScreenGoesHome)
+{
+    for (ScreenId id : {ScreenId::TemplateSelect, ScreenId::TemplateDesigner, ScreenId::TemplateManager}) {
+        SCOPED_TRACE(int(id));
+        QPointer<QWidget> screen = open(id);
+        appState().CurTemplateId = 7;
+        seams.sounds.clear();
+        closeThroughTheWindowSystem(screen);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }));
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(appState().CurTemplateId, 0);
+        EXPECT_EQ(seams.sounds.join(' ').toStdString(), folder.file(QStringLiteral("sound/cancel.wav")).toStdString());
+        EXPECT_FALSE(seams.numLock); // the program did not end
+    }
+    EXPECT_EQ(readTemplateDatabase(), kTemplates);
+}
+
+// The main screen closed through the window system ends the program with its
+// shutdown steps, as quitting the program does.
+TEST_F(Screens, MainScreenClosedOrQuitRunsTheShutdown)
+{
+    showMain();
+    ASSERT_FALSE(seams.numLock);
+    closeThroughTheWindowSystem(main.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main->isVisible(); }));
+    EXPECT_TRUE(seams.numLock);
+
+    // Quitting while another screen is in front.
+    main = std::make_unique<frmXqpai>();
+    setMainScreen(main.get());
+    open(ScreenId::TemplateSelect);
+    ASSERT_FALSE(seams.numLock);
+    QMetaObject::invokeMethod(qApp, "aboutToQuit");
+    EXPECT_TRUE(seams.numLock);
+}
+
+// ---- the second click of a double-click -----------------------------------
+
+// A person's click at `local` in `screen`'s window, pressed at `ms` (the
+// event clock of the window system) and released 60 ms later.
+void personClick(QWidget *screen, QPoint local, int ms)
+{
+    QWindow *window = screen->windowHandle();
+    const QPointF global = screen->mapToGlobal(QPointF(local));
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, ms);
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                        Qt::NoModifier, ms + 60);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Double-clicking 模板管理 opens the manager, whose 删除 lies under the same
+// spot; double-clicking the selection's 取 消 brings back the main screen,
+// whose 退出程序 lies there. The second clicks do nothing; a later click, or
+// a quick one elsewhere, works.
+TEST_F(Screens, SecondClickOfADoubleClickNeverLandsOnTheNextScreen)
+{
+    const int interval = QApplication::doubleClickInterval();
+    int clock = QTest::lastMouseTimestamp + 10 * interval;
+
+    showMain();
+    const QPoint manage = main->cmdMBManage->geometry().center();
+    personClick(main.get(), manage, clock);
+    QWidget *manager = waitForFront(QStringLiteral("frmMBMgr"));
+    personClick(manager, manage, clock + interval / 4);
+    EXPECT_EQ(readTemplateDatabase(), kTemplates);
+    // A quick click somewhere else is no double-click: 下一个 pages on.
+    personClick(manager, QPoint(740, 408), clock + interval / 2);
+    const QLabel *secondSlot = manager->findChild<QLabel *>(QStringLiteral("imgXK_1"));
+    EXPECT_TRUE(secondSlot && secondSlot->isVisible()) << "template 5 with its two slots is not shown";
+    personClick(manager, manage, clock += 2 * interval);
+    EXPECT_EQ(readTemplateDatabase().size(), kTemplates.size() - 1);
+    personClick(manager, QPoint(740, 488), clock += 2 * interval); // 退出
+    waitForFront(QStringLiteral("frmXqpai"));
+
+    personClick(main.get(), main->cmdBegin->geometry().center(), clock += 2 * interval);
+    QWidget *selection = waitForFront(QStringLiteral("frmMBSel"));
+    const QPoint cancel(740, 487);
+    ASSERT_TRUE(main->cmdExit->geometry().contains(cancel));
+    personClick(selection, cancel, clock += 2 * interval);
+    waitForFront(QStringLiteral("frmXqpai"));
+    personClick(main.get(), cancel, clock + interval / 2);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(seams.numLock); // no shutdown: the program goes on
+    QTest::lastMouseTimestamp = clock + 10 * interval;
+}
+
+// ---- message boxes --------------------------------------------------------
+
+struct BoxSeen {
+    QString title, text;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Reads the message box as soon as it is up, then presses its first button.
+void readNextBox(BoxSeen *seen)
+{
+    QTimer::singleShot(0, [seen] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        for (QAbstractButton *b : box->buttons())
+            seen->buttons << b->text();
+        box->buttons().constFirst()->click();
+    });
+}
+
+// With Qt's Chinese translations the standard buttons read 确定 and 取消, and
+// a box carries exactly the title it was given.
+TEST(MessageBoxes, SpeakChineseAndCarryTheirTitles)
+{
+    installChineseTranslations();
+    TempProgramFolder folder;
+    ScriptedSeams seams;
+    setPrompts(nullptr); // the real message boxes
+    writeTemplateDatabase(folder.path(), {});
+    registerTemplateScreens();
+
+    BoxSeen seen;
+    readNextBox(&seen);
+    showScreen(ScreenId::TemplateSelect);
+    EXPECT_EQ(seen.title, QStringLiteral("错误"));
+    EXPECT_EQ(seen.text, QStringLiteral("没有找到任何可用模板\r\n请自己设置模板或者重新安装本软件！"));
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("确定")});
+
+    seen = {};
+    readNextBox(&seen);
+    prompts().message(nullptr, QStringLiteral("?"), programTitle(), Prompts::Icon::Question,
+                      Prompts::Buttons::OkCancel);
+    EXPECT_EQ(seen.title, QStringLiteral("星趣拍"));
+    seen.buttons.sort();
+    EXPECT_EQ(seen.buttons, QStringList({QStringLiteral("取消"), QStringLiteral("确定")}));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+}
+
+} // namespace
