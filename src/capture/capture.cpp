@@ -1,6 +1,7 @@
 #include "capture/capture.h"
 
 #include "capture/internals.h"
+#include "platform/log.h"
 #include "platform/settings.h"
 
 #include <QPainter>
@@ -51,13 +52,18 @@ bool CaptureWindow::driverConnect(int index)
     // Reconnecting lets go of the device first, so the new pipeline can open it.
     d->pipeline.reset();
     auto driver = capture::findDriver(index);
-    if (!driver)
+    if (!driver) {
+        logWarning(QStringLiteral("camera: no capture driver %1").arg(index));
         return false;
+    }
+    const QString description = driver->description;
     auto pipeline = std::make_unique<capture::CapturePipeline>(d->slot);
     connect(pipeline.get(), &capture::CapturePipeline::errorOccurred, this, &CaptureWindow::reportError);
     connect(pipeline.get(), &capture::CapturePipeline::statusReported, this, &CaptureWindow::reportStatus);
-    if (!pipeline->start(std::move(*driver)))
+    if (!pipeline->start(std::move(*driver))) {
+        logWarning(QStringLiteral("camera: %1 could not be started").arg(description));
         return false;
+    }
     d->pipeline = std::move(pipeline);
     setAttribute(Qt::WA_OpaquePaintEvent);
     return true;

@@ -40,6 +40,12 @@ struct CaptureFormat {
     QList<CaptureFrameRate> rates;
 };
 
+// The largest picture the driver delivers, each side: a larger source is
+// scaled down in the pipeline, keeping its shape, so a frame never takes
+// more than 64 MB. A still picture file wider or higher than twice this is
+// refused: its decoder would need the whole picture in memory first.
+inline constexpr int MaxCaptureSide = 4096;
+
 // One picture control (brightness, contrast, saturation, hue, gain, …): the
 // device's own, or done in software where the device lacks it.
 struct CaptureControl {

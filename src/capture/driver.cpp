@@ -1,6 +1,7 @@
 #include "capture/driver.h"
 
 #include "platform/gst.h"
+#include "platform/log.h"
 #include "platform/settings.h"
 
 #include <QFileInfo>
@@ -145,6 +146,16 @@ std::optional<Driver> testDriver(const QString &options)
         else
             return std::nullopt;
     }
+    if (fixed.width() > MaxCaptureSide || fixed.height() > MaxCaptureSide) {
+        const QSize fitted = fixed.scaled(MaxCaptureSide, MaxCaptureSide, Qt::KeepAspectRatio);
+        logWarning(QStringLiteral("camera: the test picture %1 x %2 is larger than %3 x %3; it is made %4 x %5")
+                       .arg(fixed.width())
+                       .arg(fixed.height())
+                       .arg(MaxCaptureSide)
+                       .arg(fitted.width())
+                       .arg(fitted.height()));
+        fixed = fitted;
+    }
     if (fixed.isValid() && !fixed.isEmpty())
         driver.formats.append({fixed.width(), fixed.height(), {{30, 1}, {15, 1}}});
     else if (!fixed.isValid())
@@ -165,7 +176,16 @@ std::optional<Driver> fileDriver(const QString &path)
     QImageReader reader(path);
     if (reader.canRead()) {
         driver.kind = Driver::Kind::Picture;
-        if (const QSize size = reader.size(); size.isValid())
+        const QSize size = reader.size();
+        if (size.width() > 2 * MaxCaptureSide || size.height() > 2 * MaxCaptureSide) {
+            logWarning(QStringLiteral("camera: the picture %1 is %2 x %3, larger than %4 x %4")
+                           .arg(path)
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(2 * MaxCaptureSide));
+            return std::nullopt;
+        }
+        if (size.isValid())
             driver.formats.append({size.width(), size.height(), {}});
     } else {
         driver.kind = Driver::Kind::Video;

@@ -1,6 +1,7 @@
 #include "capture/pipeline.h"
 
 #include "capture/v4l2controls.h"
+#include "platform/log.h"
 #include "platform/settings.h"
 
 #include <QFile>
@@ -183,13 +184,19 @@ bool CapturePipeline::build(const CaptureFormat &format)
         if (freeze)
             g_object_set(freeze, "is-live", TRUE, nullptr);
     }
+    GstElement *scale = make("videoscale");
     GstElement *balance = add(gst_element_factory_make("videobalance", kBalanceName));
     GstElement *convert = make("videoconvert");
     GstElement *appsink = make("appsink");
     if (!complete)
         return false;
 
-    const gst::Ptr<GstCaps> frameCaps(gst_caps_from_string(kFrameCaps));
+    // Square pixels: the scaler keeps the picture's shape when it has to
+    // shrink it to the largest size.
+    const QByteArray frameCapsText = QByteArray(kFrameCaps) + ",pixel-aspect-ratio=(fraction)1/1,width=(int)[1," +
+                                  QByteArray::number(MaxCaptureSide) + "],height=(int)[1," +
+                                  QByteArray::number(MaxCaptureSide) + "]";
+    const gst::Ptr<GstCaps> frameCaps(gst_caps_from_string(frameCapsText.constData()));
     // A device is shown as fast as it delivers; files and test pictures
     // follow the clock.
     g_object_set(appsink, "caps", frameCaps.get(), "max-buffers", 1u, "drop", TRUE, "sync",
@@ -201,9 +208,10 @@ bool CapturePipeline::build(const CaptureFormat &format)
 
     source_ = head;
     // Where raw video enters the picture part.
-    GstElement *videoIn = balance;
+    GstElement *videoIn = scale;
+    complete = gst_element_link(scale, balance);
     if (freeze) {
-        complete = gst_element_link(freeze, videoIn);
+        complete = complete && gst_element_link(freeze, videoIn);
         videoIn = freeze;
     }
     complete = complete && gst_element_link(balance, convert) && gst_element_link(convert, appsink);
@@ -380,6 +388,13 @@ void CapturePipeline::onBusMessage(GstMessage *message)
         const gst::Ptr<GError> error(raw);
         const int id = messageId(error.get());
         const QString text = QString::fromUtf8(error->message);
+        // Logged here, on the posting thread: an error while starting reaches
+        // no screen, because the failed pipeline is gone before the queued
+        // signal would run.
+        logWarning(QStringLiteral("camera %1 %2 (%3): %4")
+                       .arg(isError ? QStringLiteral("error") : QStringLiteral("warning"))
+                       .arg(id)
+                       .arg(driver_.description, text));
         if (isError)
             noteFailure();
         QMetaObject::invokeMethod(

@@ -296,10 +296,16 @@ bool DigitalPhoto::eventFilter(QObject *watched, QEvent *event)
     }
     const auto index = std::find(imgAnNiu.begin(), imgAnNiu.end(), watched) - imgAnNiu.begin();
     if (index < 8) {
-        if (event->type() == QEvent::MouseButtonPress)
+        if (event->type() == QEvent::MouseButtonPress) {
             setPressedLook(int(index), true);
-        else if (event->type() == QEvent::MouseButtonRelease)
-            imgAnNiu_Click(int(index));
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            // A click is a release over the button; elsewhere it only lets go.
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            if (imgAnNiu[index]->rect().contains(at))
+                imgAnNiu_Click(int(index));
+            else
+                setPressedLook(int(index), false);
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -4,8 +4,8 @@
 #include "frames/maskregion.h"
 #include "imaging/picturefiles.h"
 #include "imaging/resample.h"
+#include "platform/log.h"
 
-#include <QDebug>
 
 namespace xq {
 namespace {
@@ -79,7 +79,7 @@ bool FrameOverlay::showFrame(const QString &frameFile, const QString &maskFile)
     OverlayPicture overlay;
     QString error;
     if (!prepareOverlay(frameFile, maskFile, overlay, &error)) {
-        qWarning().noquote() << "frame overlay:" << error; // TODO: logWarning once the log lands
+        logWarning(QStringLiteral("frame overlay: ") + error);
         return false;
     }
     showOverlay(overlay);

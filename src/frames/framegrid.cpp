@@ -4,13 +4,13 @@
 #include "frames/framelibrary.h"
 #include "frames/frmxksel.h"
 #include "platform/fonts.h"
+#include "platform/log.h"
 #include "platform/prompts.h"
 #include "shell/frmabout.h"
 #include "shell/screenwidgets.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -142,8 +142,9 @@ void FrameGrid::fill(const QString &folder)
         const QString listThumbnail = listThumbnailPath(frame);
         QImage picture;
         QString error;
-        if ((!QFile::exists(listThumbnail) && !MakeFrameThumbnail(listThumbnail, frame, &error)) ||
+        if ((!companionUsable(listThumbnail) && !MakeFrameThumbnail(listThumbnail, frame, &error)) ||
             !loadFrameFile(picture, listThumbnail, &error)) {
+            logWarning(QStringLiteral("frame grid: ") + error);
             prompts().message(&screen_, error, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
             return;
         }
@@ -172,8 +173,10 @@ void FrameGrid::imgList_Click(int index)
         return;
     const QString pickThumbnail = pickThumbnailPath(frame);
     QString error;
-    if (!QFile::exists(pickThumbnail) && !MakeFrameThumbnail(pickThumbnail, frame, &error))
+    if (!companionUsable(pickThumbnail) && !MakeFrameThumbnail(pickThumbnail, frame, &error)) {
+        logWarning(QStringLiteral("frame grid: ") + error);
         prompts().message(&screen_, error, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+    }
 
     // While frames were taken out (the counter is above 0) the selection
     // moves on to the next slot without a frame; once more steps than slots

@@ -7,6 +7,7 @@
 #include "frames/photosetfolder.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/sound.h"
@@ -21,11 +22,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDebug>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -200,7 +198,7 @@ bool frmXKSel::loadTemplate()
     // A template needs a slot row for every slot it counts; a count beyond
     // its rows (or no readable database) leaves nothing to put frames into.
     if (n < 1 || !rows || rows->recordCount() < n) {
-        qWarning().noquote() << "frame selection: template" << id << "cannot be read:" << status;
+        logWarning(QStringLiteral("frame selection: template %1 cannot be read: %2").arg(id, status));
         return false;
     }
     const double scale = picMB->width() / 640.0;
@@ -299,7 +297,7 @@ void frmXKSel::ShowPreviews(const QString &path)
         const QString thumbnail = listThumbnailPath(folder + name);
         QImage picture;
         QString error;
-        if (!loadFrameFile(picture, QFile::exists(thumbnail) ? thumbnail : folder + name, &error)) {
+        if (!loadFrameFile(picture, companionUsable(thumbnail) ? thumbnail : folder + name, &error)) {
             showError(error);
             return;
         }
@@ -358,7 +356,8 @@ bool frmXKSel::assignFrame(const QString &framePath)
     const QString mask = maskPath(framePath);
     state.SlotFrameFiles[s] = framePath;
     state.SlotMaskFiles[s] = mask;
-    if (!QFile::exists(mask) && !makeMask(picture, mask, &error)) {
+    if (!companionUsable(mask) && !makeMask(picture, mask, &error)) {
+        logWarning(QStringLiteral("frame selection: ") + error);
         showError(error);
         return false;
     }
@@ -432,7 +431,7 @@ void frmXKSel::cmdOK_Click()
     state.PhotoSetPath = CreatePhotoSetFolder(programFile(QStringLiteral("photo")), QDateTime::currentDateTime(),
                                               &error);
     if (state.PhotoSetPath.isEmpty())
-        qWarning().noquote() << "frame selection:" << error;
+        logWarning(QStringLiteral("frame selection: ") + error);
     state.ReshootPending = false;
     hide();
     showScreen(ScreenId::Main);
@@ -462,10 +461,8 @@ void frmXKSel::showError(const QString &text)
 
 void frmXKSel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
         PlayWave(soundFile(QStringLiteral("bkphoto")));
-        scrV->setFocus();
-    }
     QWidget::changeEvent(event);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLockFile>
 #include <QtEndian>
@@ -101,21 +102,6 @@ bool readPicture(const QByteArray &data, QImage &target, QString *error, const Q
     return true;
 }
 
-// Reads a whole file, refusing an empty one: loaders leave their target as
-// it was for a zero-length file.
-bool readNonEmptyFile(const QString &fileName, QByteArray &bytes, QString *error)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return failWith(error, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failWith(error, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
-    if (bytes.isEmpty())
-        return failWith(error, QStringLiteral("%1 is empty").arg(fileName));
-    return true;
-}
-
 // Writes `bytes` as "pic.tmp" in the program folder, loads it and removes it
 // again on every path. A lock keeps two programs sharing the folder from
 // using the file at the same time; a stale file is removed first.
@@ -173,10 +159,36 @@ const Palette256 &palette256()
 
 } // namespace
 
+bool readPictureFileBytes(const QString &fileName, QByteArray &bytes, QString *error)
+{
+    // Devices, pipes and sockets are refused before opening: /dev/zero never
+    // ends and opening a pipe waits for a writer.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        return failWith(error, QStringLiteral("%1 is not a regular file").arg(fileName));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return failWith(error, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
+    // The size of the opened file: it may have been replaced since the check.
+    if (file.size() > MaxPictureFileBytes)
+        return failWith(error, QStringLiteral("%1 is larger than %2 MB; no picture file is that large")
+                                   .arg(fileName)
+                                   .arg(MaxPictureFileBytes >> 20));
+    QByteArray content = file.read(MaxPictureFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return failWith(error, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
+    if (content.size() > MaxPictureFileBytes)
+        return failWith(error, QStringLiteral("%1 grew while it was read").arg(fileName));
+    if (content.isEmpty())
+        return failWith(error, QStringLiteral("%1 is empty").arg(fileName));
+    bytes = std::move(content);
+    return true;
+}
+
 bool loadPicture(QImage &target, const QString &fileName, QString *error)
 {
     QByteArray bytes;
-    return readNonEmptyFile(fileName, bytes, error) && readPicture(bytes, target, error, fileName);
+    return readPictureFileBytes(fileName, bytes, error) && readPicture(bytes, target, error, fileName);
 }
 
 bool loadPictureData(QImage &target, const QByteArray &data, QString *error)
@@ -205,7 +217,7 @@ QByteArray unscrambleFramePicture(const QByteArray &scrambledFile)
 bool LoadFramePicture(QImage &target, const QString &fileName, QString *error)
 {
     QByteArray bytes;
-    if (!readNonEmptyFile(fileName, bytes, error))
+    if (!readPictureFileBytes(fileName, bytes, error))
         return false;
     if (!bytes.startsWith(kMarker))
         return readPicture(bytes, target, error, fileName);
@@ -217,7 +229,7 @@ bool LoadFramePicture(QImage &target, const QString &fileName, QString *error)
 bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error)
 {
     QByteArray bytes;
-    if (!readNonEmptyFile(fileName, bytes, error))
+    if (!readPictureFileBytes(fileName, bytes, error))
         return false;
     if (bytes.size() < kFileHeaderSize)
         return failWith(error, QStringLiteral("%1 is too short for a bitmap").arg(fileName));

@@ -19,6 +19,15 @@ bool LoadFramePicture(QImage &target, const QString &fileName, QString *error = 
 // signature, repairing a copy in "pic.tmp" in the program folder first.
 bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error = nullptr);
 
+// Picture files are read whole into memory; one larger than this (far above
+// any frame or photo) is refused before anything is read.
+inline constexpr qint64 MaxPictureFileBytes = qint64(256) << 20;
+
+// The bytes of a picture file: a regular, non-empty file of at most
+// MaxPictureFileBytes. Every loader reads through it; loaders leave their
+// target as it was for a zero-length file.
+bool readPictureFileBytes(const QString &fileName, QByteArray &bytes, QString *error = nullptr);
+
 // Loads a plain picture file or in-memory picture (no scrambling, no repair).
 bool loadPicture(QImage &target, const QString &fileName, QString *error = nullptr);
 bool loadPictureData(QImage &target, const QByteArray &data, QString *error = nullptr);

@@ -37,7 +37,10 @@ std::unique_ptr<QLockFile> acquireSingleInstance()
                              .arg(QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1)
                                                           .toHex()
                                                           .left(16)));
-    auto lock = std::make_unique<QLockFile>(QDir::temp().filePath(name));
+    // In the user's own runtime folder: in the shared temporary folder another
+    // user could create the lock first and keep the program from starting.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    auto lock = std::make_unique<QLockFile>(QDir(runtime.isEmpty() ? QDir::tempPath() : runtime).filePath(name));
     lock->setStaleLockTime(0); // only a lock whose process is gone is stale
     if (!lock->tryLock(0))
         return nullptr;
@@ -48,8 +51,11 @@ void prepareSharedState()
 {
     AppState &state = appState();
     state.SkinId = readSetting(QStringLiteral("skinid"), QStringLiteral("101"));
-    // Recorded the first time; an existing value is written back unchanged.
-    writeSetting(QStringLiteral("installpath"), readSetting(QStringLiteral("installpath"), programFolder()));
+    // Recorded the first time. An existing value stays as it is: writing it
+    // back would rewrite the settings file on every start, dropping its
+    // comments and any line it cannot read.
+    if (readSetting(QStringLiteral("installpath")).isEmpty())
+        writeSetting(QStringLiteral("installpath"), programFolder());
     state.CapWidth = 320;
     state.CapHeight = 240;
     QDir(programFolder()).mkdir(QStringLiteral("photo"));

@@ -69,7 +69,9 @@ int prepareFrame(const QString &frame, QString &error)
 
 int prepare(const QStringList &args)
 {
-    if (args.size() != 1)
+    // An empty argument would name the current folder and fill every
+    // subfolder of it with companions.
+    if (args.size() != 1 || args[0].isEmpty())
         return usage(kPrepare);
     const QDir root(args[0]);
     if (!root.exists())

@@ -5,7 +5,6 @@
 #include "imaging/resample.h"
 #include "platform/paths.h"
 
-#include <QFile>
 
 namespace xq::tool {
 namespace {
@@ -27,17 +26,6 @@ int number(const QString &text)
     bool ok = false;
     const int value = text.toInt(&ok);
     return ok && value >= 0 ? value : -1;
-}
-
-bool readInput(const QString &fileName, QByteArray &bytes, QString &error)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = fileName + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    bytes = file.readAll();
-    return true;
 }
 
 int writeOutput(const QString &fileName, const QByteArray &bytes)
@@ -88,7 +76,7 @@ int convertFile(const Command &command, const QStringList &args, QByteArray (*co
         return usage(command);
     QByteArray bytes;
     QString error;
-    if (!readInput(args[0], bytes, error))
+    if (!readPictureFileBytes(args[0], bytes, &error))
         return fail(error);
     const QByteArray converted = convert(bytes);
     if (converted.isEmpty())

@@ -248,6 +248,7 @@ TEST_F(Camtune, SourceDialogChangesThePictureLiveAndStoresOnOk)
     });
     EXPECT_EQ(readSetting(captureControlKey(QStringLiteral("brightness"))), QStringLiteral("600"));
     EXPECT_EQ(readSetting(captureControlKey(QStringLiteral("contrast"))), QStringLiteral("0"));
+    EXPECT_TRUE(waitForNewFrames(camera));
     EXPECT_GT(lightness(camera), 100);
 
     CaptureState state;

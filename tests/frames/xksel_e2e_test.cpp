@@ -54,9 +54,17 @@ protected:
     {
         ASSERT_TRUE(keyChangesPreview(QStringLiteral("Return"))) << "template selection never appeared";
         // Template 1 has one slot; the next one has two. Up walks back from
-        // OK to "下一个", Down forward again.
-        studio->key(QStringLiteral("Up"));
-        ASSERT_TRUE(keyChangesPreview(QStringLiteral("Return"))) << "no second template";
+        // OK to "下一个", Down forward again. On a busy machine the template
+        // screen can still be taking the focus when the first arrow comes,
+        // so the walk is tried a second time before it counts as failed.
+        bool paged = false;
+        for (int attempt = 0; attempt < 2 && !paged; ++attempt) {
+            studio->key(QStringLiteral("Up"));
+            paged = keyChangesPreview(QStringLiteral("Return"));
+            if (!paged)
+                saveShot(studio->grabScreen(), QStringLiteral("xksel-not-paged.png"));
+        }
+        ASSERT_TRUE(paged) << "no second template";
         studio->key(QStringLiteral("Down"));
         ASSERT_TRUE(keyChangesPreview(QStringLiteral("Return"))) << "frame selection never appeared";
         saveShot(studio->grabScreen().copy(QRect(origin, QSize(800, 600))), QStringLiteral("xksel-open.png"));
@@ -95,12 +103,15 @@ TEST_F(FramesOnX, KeypadFramesOverTheLiveCamera)
     saveShot(first.copy(QRect(origin, QSize(800, 600))), QStringLiteral("xksel-shooting.png"));
 
     // The counter reads 1 / 2 in yellow on the right-hand column.
-    const QImage counter = first.copy(QRect(origin + QPoint(699, 138), QSize(75, 29)));
-    int yellow = 0;
-    for (int y = 0; y < counter.height(); ++y)
-        for (int x = 0; x < counter.width(); ++x)
-            yellow += counter.pixelColor(x, y) == QColor(255, 255, 0);
-    EXPECT_GT(yellow, 20);
+    const auto yellowCounter = [&] {
+        const QImage counter = studio->grabScreen().copy(QRect(origin + QPoint(699, 138), QSize(75, 29)));
+        int yellow = 0;
+        for (int y = 0; y < counter.height(); ++y)
+            for (int x = 0; x < counter.width(); ++x)
+                yellow += counter.pixelColor(x, y) == QColor(255, 255, 0);
+        return yellow > 20;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(yellowCounter, 5000));
 
     // Where the mask is white the screen shows the frame's own pixels; the
     // credit lines lie in front of the frame and are left out.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -43,9 +44,19 @@ TEST_F(StartupTest, LaterRunsKeepTheStoredValues)
     writeSetting(QStringLiteral("installpath"), QStringLiteral("/somewhere/else"));
     writeSetting(QStringLiteral("skinid"), QStringLiteral("103"));
     QDir(folder.path()).mkdir(QStringLiteral("photo"));
+    // An operator's comment stays: a start that changes nothing writes nothing.
+    QFile file(QSettingsPath());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("; kept by hand\n");
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
     prepareSharedState();
     EXPECT_EQ(readSetting(QStringLiteral("installpath")), QStringLiteral("/somewhere/else"));
     EXPECT_EQ(appState().SkinId, QStringLiteral("103"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(StartupTest, NonNumericSettingLeavesTheCallersValue)
@@ -62,8 +73,14 @@ TEST_F(StartupTest, NonNumericSettingLeavesTheCallersValue)
 
 TEST_F(StartupTest, OnlyOneInstancePerProgramFolder)
 {
+    // The lock lies in the user's runtime folder, where no other user can
+    // take it first.
+    QTemporaryDir runtime;
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     auto first = acquireSingleInstance();
     ASSERT_TRUE(first);
+    EXPECT_EQ(QDir(runtime.path()).entryList({QStringLiteral("xingqu-*.lock")}, QDir::Files).size(), 1);
     EXPECT_FALSE(acquireSingleInstance());
     {
         test::TempProgramFolder other;
@@ -71,6 +88,7 @@ TEST_F(StartupTest, OnlyOneInstancePerProgramFolder)
     }
     first.reset();
     EXPECT_TRUE(acquireSingleInstance());
+    qputenv("XDG_RUNTIME_DIR", previous);
 }
 
 // Each skin id writes exactly its resource bytes to skin.jpg and shows it;

@@ -73,7 +73,7 @@ TEST_F(XingquOnX, ChoosesATemplateFromTheMainScreen)
 
     studio.click(origin + QPoint(690 + 50, 431 + 16)); // cmdOK
     ASSERT_TRUE(waitForChange(page)) << "frame selection never appeared";
-    QTest::qWait(300);
+    QTest::qWait(1000); // a new screen ignores presses for the double-click interval
     studio.click(origin + QPoint(690 + 50, 473 + 16)); // the frame selection's cmdCancel
     EXPECT_TRUE(QTest::qWaitFor([&] { return canvasPicture() == idle; }, 10000));
     EXPECT_EQ(first->state(), QProcess::Running);

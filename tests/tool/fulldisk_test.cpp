@@ -138,3 +138,14 @@ TEST_F(FullDisk, PrepareRemakesEmptyCompanions)
     for (const char *companion : {"bkg/a/sframe.jpg", "bkg/a/sframe.bmp", "bkg/a/mframe.bmp"})
         EXPECT_GT(QFileInfo(path(companion)).size(), 0) << companion;
 }
+
+// An empty folder argument is not the current folder.
+TEST_F(FullDisk, PrepareRefusesAnEmptyFolder)
+{
+    QProcess tool;
+    tool.setWorkingDirectory(home.path());
+    tool.start(xq::test::builtAppFolder() + "/xqtool", {"prepare", ""});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 2);
+    EXPECT_TRUE(tool.readAllStandardError().contains("usage: xqtool prepare"));
+}
