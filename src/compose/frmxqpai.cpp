@@ -4,6 +4,7 @@
 #include "cipher/creditlines.h"
 #include "compose/digitalphoto.h"
 #include "compose/frameoverlay.h"
+#include "compose/shooting.h"
 #include "controls/lqcommand.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
@@ -197,6 +198,8 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     connect(cmdMBDesign, &LQCommand::Click, this, [this] { handOver(ScreenId::TemplateDesigner); });
     connect(cmdMBManage, &LQCommand::Click, this, [this] { handOver(ScreenId::TemplateManager); });
     connect(cmdAbout, &LQCommand::Click, this, &frmXqpai::cmdAbout_Click);
+    shooting = new Shooting(*this);
+    connect(this, &frmXqpai::shotRequested, shooting, &Shooting::cmdShot_Click);
     connect(cmdShot, &LQCommand::Click, this, &frmXqpai::cmdShot_Click);
     connect(cmdSwitch, &LQCommand::Click, this, &frmXqpai::cmdSwitch_Click);
     connect(cmdExit, &LQCommand::Click, this, &QWidget::close);
@@ -305,7 +308,7 @@ void frmXqpai::ChangeGet()
 
 void frmXqpai::SavPic()
 {
-    // Saving shots arrives with the shooting step.
+    shooting->SavPic();
 }
 
 void frmXqpai::changeEvent(QEvent *event)

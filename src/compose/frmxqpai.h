@@ -17,6 +17,7 @@ namespace xq {
 class AdBanner;
 class DigitalPhoto;
 class LQCommand;
+class Shooting;
 
 // The main screen: the idle home screen and, once a template and its frames
 // are chosen, the shooting screen. It lives for the whole run; closing it
@@ -67,6 +68,9 @@ public:
     // Bottom.
     QWidget *picADbox;
     QLabel *lblLogo;
+
+    // Takes the shots (shot button, Enter, self-timer).
+    Shooting *shooting;
 
     // Hidden controls.
     QCheckBox *chkPhoto;

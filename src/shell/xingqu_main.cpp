@@ -2,6 +2,7 @@
 #include "frames/frmxksel.h"
 #include "platform/fonts.h"
 #include "platform/language.h"
+#include "print/frmprint2.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
 #include "shell/frmsplash.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     xq::prepareSharedState();
     xq::registerTemplateScreens();
     xq::registerFrameScreens();
+    xq::registerPrintScreen();
 
     auto *splash = new xq::frmSplash;
     splash->show();

@@ -18,6 +18,7 @@ std::vector<Command> imagingCommands();
 std::vector<Command> cipherCommands();
 std::vector<Command> templateCommands();
 std::vector<Command> frameCommands();
+std::vector<Command> printCommands();
 
 // Prints "usage: xqtool <usage>" to standard error and returns 2.
 int usage(const Command &command);

@@ -1,0 +1,130 @@
+#include "compose/shooting.h"
+
+#include "compose/digitalphoto.h"
+#include "compose/frmxqpai.h"
+#include "controls/lqcommand.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/prompts.h"
+#include "platform/sound.h"
+#include "print/composition.h"
+#include "print/photoset.h"
+#include "shell/appstate.h"
+#include "shell/screens.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+
+namespace xq {
+namespace {
+
+// The self-timer looks at the clock this often; the screen stays live in between.
+constexpr int kSelfTimerPollMs = 50;
+const QRect kPreviewArea(28, 26, 640, 480);
+
+} // namespace
+
+Shooting::Shooting(frmXqpai &screen) : QObject(&screen), screen_(screen)
+{
+    selfTimer_.setInterval(kSelfTimerPollMs);
+    connect(&selfTimer_, &QTimer::timeout, this, &Shooting::selfTimerTick);
+}
+
+void Shooting::cmdShot_Click()
+{
+    if (appState().CurTemplateId == 0) {
+        showMessage(&screen_, QStringLiteral("请先选择拍照模板！"), QStringLiteral("提示"), Prompts::Icon::Warning);
+        if (showScreen(ScreenId::TemplateSelect))
+            screen_.hide();
+        return;
+    }
+    if (!screen_.chkDelay->isChecked()) {
+        takeShot();
+        return;
+    }
+    // The wait ends when the clock shows a second more than three past the
+    // start; until then the shot button (and so Enter) does nothing.
+    screen_.cmdShot->setEnabled(false);
+    PlayWave(soundFile(QStringLiteral("ready.wav")));
+    startSecond_ = clock().secondOfMinute();
+    selfTimer_.start();
+}
+
+void Shooting::selfTimerTick()
+{
+    if ((clock().secondOfMinute() - startSecond_ + 60) % 60 <= 3)
+        return;
+    selfTimer_.stop();
+    screen_.cmdShot->setEnabled(true);
+    takeShot();
+}
+
+QImage Shooting::GrabPreview() const
+{
+    QImage picture(kPreviewArea.size(), QImage::Format_RGB32);
+    picture.fill(screen_.palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    screen_.render(&painter, QPoint(), QRegion(kPreviewArea), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return picture;
+}
+
+void Shooting::takeShot()
+{
+    PlayWave(soundFile(QStringLiteral("camera.wav")));
+    screen_.show();
+    screen_.raise();
+    picture2_ = GrabPreview();
+    QString error;
+    if (!SavPic(&error)) {
+        // Going on would lose this photo while the counter says it was taken.
+        logWarning(QStringLiteral("shot not saved: %1").arg(error));
+        showMessage(&screen_, QStringLiteral("这张相片无法保存，请再拍一次。"), QStringLiteral("错误"),
+                    Prompts::Icon::Warning);
+        return;
+    }
+    if (screen_.lblValue->text() == screen_.lblMax->text() || appState().ReshootPending)
+        handOverToPrint();
+    else
+        nextSlot();
+}
+
+bool Shooting::SavPic(QString *error)
+{
+    const int slot = screen_.lblValue->text().trimmed().toInt() - 1;
+    return SavePictureBmp(picture2_, shotFile(appState().PhotoSetPath, slot), error);
+}
+
+void Shooting::handOverToPrint()
+{
+    if (showScreen(ScreenId::Print))
+        screen_.hide();
+    screen_.lblValue->hide();
+    screen_.lblMax->hide();
+    screen_.Line1->hide();
+    screen_.picPhoto->hide();
+    screen_.picMask->show();
+    screen_.chkPhoto->setChecked(false);
+}
+
+void Shooting::nextSlot()
+{
+    screen_.lblValue->setText(QString::number(screen_.lblValue->text().toInt() + 1));
+    screen_.ReFreshMask();
+    screen_.photo->resetForNextSlot();
+}
+
+bool SavePictureBmp(const QImage &picture, const QString &path, QString *error)
+{
+    const QByteArray bytes = sheetBitmap(picture);
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("nothing to write to %1").arg(path);
+        return false;
+    }
+    return writeFileAtomically(path, bytes, error);
+}
+
+} // namespace xq

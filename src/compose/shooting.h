@@ -1,0 +1,46 @@
+#pragma once
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace xq {
+
+class frmXqpai;
+
+// Taking the shots of a photo set on the main screen: the optional
+// self-timer, the copy of the preview area, the numbered shot file and the
+// step to the next slot or on to the print screen.
+class Shooting : public QObject {
+    Q_OBJECT
+public:
+    explicit Shooting(frmXqpai &screen);
+
+    // The shot button (and Enter while it is enabled).
+    void cmdShot_Click();
+    // The preview area as the screen shows it, 640 × 480: the live picture or
+    // the photo, the frame through its region, the credit lines in front.
+    // Drawn from the screen's own widgets, so no other window can be in it.
+    QImage GrabPreview() const;
+    // Writes the last grabbed picture as the shot of the slot in lblValue.
+    bool SavPic(QString *error = nullptr);
+
+    bool selfTimerRunning() const { return selfTimer_.isActive(); }
+    const QImage &Picture2() const { return picture2_; }
+
+private:
+    void selfTimerTick();
+    void takeShot();
+    void handOverToPrint();
+    void nextSlot();
+
+    frmXqpai &screen_;
+    QTimer selfTimer_;
+    int startSecond_ = 0;
+    QImage picture2_;
+};
+
+// A picture as a bitmap file, written atomically (an existing file is replaced).
+bool SavePictureBmp(const QImage &picture, const QString &path, QString *error = nullptr);
+
+} // namespace xq

@@ -1,0 +1,18 @@
+#pragma once
+#include <memory>
+
+namespace xq {
+
+// The wall clock as the self-timer reads it. Tests install a scripted one
+// that moves only when told to.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // The second of the minute, 0 … 59.
+    virtual int secondOfMinute() = 0;
+};
+
+void setClock(std::unique_ptr<Clock> clock);
+Clock &clock();
+
+} // namespace xq

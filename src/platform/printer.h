@@ -1,0 +1,37 @@
+#pragma once
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <memory>
+
+namespace xq {
+
+// The system's default printer as the print screen uses it: one landscape
+// page at 300 dpi, always in colour. Lengths are twips (1/1440 inch).
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // The default printer's name; empty when none is installed.
+    virtual QString defaultPrinter() = 0;
+    // The printable area of a landscape page on the default printer.
+    virtual QSizeF printableArea() = 0;
+    // True when the default printer takes a job now; otherwise `why` gets
+    // the reason (stopped, not accepting jobs, gone) in the user's words.
+    virtual bool ready(QString *why) = 0;
+    // Prints one page: `sheet` stretched to `size` at the top left of the
+    // printable area. False with a reason when the print system refused it.
+    virtual bool printSheet(const QImage &sheet, const QSizeF &size, QString *error) = 0;
+};
+
+// The default CUPS printer through Qt Print Support.
+std::unique_ptr<Printer> makeSystemPrinter();
+// A printer that is always ready and writes each page into `pdfFile`
+// (A4 unless `pageSize` in millimetres says otherwise).
+std::unique_ptr<Printer> makePdfPrinter(const QString &pdfFile, const QSizeF &pageSize = QSizeF(210, 297));
+
+void setPrinter(std::unique_ptr<Printer> printer);
+Printer &printer();
+
+inline constexpr double kTwipsPerInch = 1440.0;
+
+} // namespace xq

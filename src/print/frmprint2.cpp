@@ -1,0 +1,672 @@
+#include "print/frmprint2.h"
+
+#include "compose/frmxqpai.h"
+#include "controls/commondialogs.h"
+#include "controls/lqcommand.h"
+#include "editor/frmpicedit.h"
+#include "imaging/picturefiles.h"
+#include "platform/fonts.h"
+#include "platform/keyboard.h"
+#include "platform/log.h"
+#include "platform/paths.h"
+#include "platform/printer.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "platform/sound.h"
+#include "platform/wallpaper.h"
+#include "print/composition.h"
+#include "print/photoset.h"
+#include "print/sheetlayout.h"
+#include "shell/appstate.h"
+#include "shell/keypreview.h"
+#include "shell/screenrules.h"
+#include "shell/screens.h"
+#include "shell/screenwidgets.h"
+#include "shell/skins.h"
+#include "templates/screenparts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace xq {
+namespace {
+
+const QString kModeA = QStringLiteral("预览模式Ａ");
+const QString kModeB = QStringLiteral("预览模式Ｂ");
+const QString kWallpaperFailed = QStringLiteral("墙纸设置失败！");
+const QString kHint = QStringLiteral("提示");
+const QString kError = QStringLiteral("错误");
+
+// The selection frame: a red rectangle three pixels wide that lets the
+// mouse through to the photo under it.
+class SelectionFrame : public QWidget {
+public:
+    explicit SelectionFrame(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(QColor(255, 0, 0), 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+};
+
+// A stored list index: `def` when the key is missing, 0 when its text is not
+// a number.
+int storedIndex(const QString &key, int def)
+{
+    return readSetting(key, QString::number(def)).trimmed().toInt();
+}
+
+int pixels(double twips)
+{
+    return roundHalfEven(twips / kTwipsPerPixel);
+}
+
+QComboBox *makeList(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setGeometry(geometry);
+    list->setEditable(false);
+    list->setFont(uiFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    list->setStyleSheet(QStringLiteral("QComboBox { background: rgb(128,128,255); color: rgb(0,255,0); }"));
+    return list;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QPoint &place, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->adjustSize();
+    label->move(place);
+    return label;
+}
+
+} // namespace
+
+frmPrint2::frmPrint2(QWidget *parent) : QWidget(parent)
+{
+    buildControls();
+    load();
+}
+
+frmPrint2::~frmPrint2() = default;
+
+void frmPrint2::buildControls()
+{
+    setUpTemplateScreen(this, QStringLiteral("frmPrint2"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(128, 128, 255));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    picYL = new QWidget(this);
+    picYL->setObjectName(QStringLiteral("picYL"));
+    picYL->setGeometry(28, 26, 633, 480);
+    picYL->setAutoFillBackground(true);
+    QPalette grey = picYL->palette();
+    grey.setColor(QPalette::Window, QColor(224, 224, 224));
+    picYL->setPalette(grey);
+
+    picMB = new QWidget(picYL);
+    picMB->setObjectName(QStringLiteral("picMB"));
+    picMB->setAutoFillBackground(true);
+    QPalette white = picMB->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picMB->setPalette(white);
+    slotImage(0);
+    shpSel = new SelectionFrame(picMB);
+    shpSel->setObjectName(QStringLiteral("shpSel"));
+    shpSel->hide();
+
+    VS1 = new QScrollBar(Qt::Vertical, this);
+    VS1->setObjectName(QStringLiteral("VS1"));
+    VS1->setGeometry(660, 26, 10, 481);
+    VS1->setRange(0, 0);
+
+    Frame1 = new QGroupBox(QStringLiteral("相片调整(单位：毫米)"), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(24, 526, 524, 67);
+    Frame1->setFont(uiFont(QStringLiteral("宋体"), 9.75, true));
+    Frame1->setAutoFillBackground(true);
+    QPalette framePal = Frame1->palette();
+    framePal.setColor(QPalette::Window, QColor(44, 125, 230));
+    framePal.setColor(QPalette::WindowText, QColor(0, 255, 0));
+    Frame1->setPalette(framePal);
+
+    Label1 = makeLabel(Frame1, "Label1", {14, 19}, QStringLiteral("历史照片："));
+    cobHisPath = makeList(Frame1, "cobHisPath", {87, 17, 142, 21});
+    makeLabel(Frame1, "Label4", {13, 40}, QStringLiteral("相片大小："));
+    Combo1 = makeList(Frame1, "Combo1", {87, 39, 142, 21});
+    makeLabel(Frame1, "Label2", {237, 19}, QStringLiteral("缩放：（毫米）"));
+    Combo2 = makeList(Frame1, "Combo2", {341, 17, 58, 21});
+    makeLabel(Frame1, "Label3", {237, 41}, QStringLiteral("缩放：（百分比）"));
+    Combo3 = makeList(Frame1, "Combo3", {341, 39, 58, 21});
+    Combo1->addItems(paperEntries());
+    Combo3->addItems(percentZoomEntries());
+    const QStringList optionCaptions{QStringLiteral("手动选择"), QStringLiteral("自动适应纸张")};
+    const QRect optionPlaces[2] = {{402, 20, 108, 16}, {402, 42, 116, 16}};
+    for (int i = 0; i < 2; ++i) {
+        Option1[i] = new QRadioButton(optionCaptions[i], Frame1);
+        Option1[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        Option1[i]->setGeometry(optionPlaces[i]);
+        connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    }
+
+    const auto button = [this](const char *name, const QRect &r, const QString &caption, int bgr) {
+        return makeButton(this, QLatin1String(name), r, caption, QColor(bgr & 0xff, (bgr >> 8) & 0xff, bgr >> 16));
+    };
+    cmdReshot = button("cmdReshot", {690, 192, 101, 33}, QStringLiteral("重拍照片"), 8421631);
+    cmdWP = button("cmdWP", {690, 232, 101, 33}, QStringLiteral("设为墙纸"), 65535);
+    cmdDel = button("cmdDel", {690, 272, 100, 32}, QStringLiteral("删除相片"), 192);
+    cmdEdit = button("cmdEdit", {690, 312, 100, 32}, QStringLiteral("编辑相片"), 33023);
+    cmdSave = button("cmdSave", {690, 352, 100, 32}, QStringLiteral("保存相片"), 16711935);
+    cmdPrint = button("cmdPrint", {690, 392, 100, 32}, QStringLiteral("打印相片"), 16711680);
+    cmdCancel = button("cmdCancel", {690, 432, 100, 32}, QStringLiteral("放弃打印"), 255);
+    cmdViewType = button("cmdViewType", {690, 472, 100, 32}, kModeA, 65280);
+
+    picTip = new QWidget(this);
+    picTip->setObjectName(QStringLiteral("picTip"));
+    picTip->setGeometry(205, 263, 290, 97);
+    picTip->setAutoFillBackground(true);
+    auto *label5 = new QLabel(QStringLiteral("处理中...请稍候"), picTip);
+    label5->setObjectName(QStringLiteral("Label5"));
+    label5->setGeometry(picTip->rect());
+    label5->setAlignment(Qt::AlignCenter);
+    label5->setFont(uiFont(QStringLiteral("宋体"), 24, true));
+    setTextColor(label5, QColor(0, 0, 255));
+    picTip->hide();
+
+    makeLogo(this)->hide(); // the print screen shows its lists where the logo would be
+
+    connect(cobHisPath, &QComboBox::activated, this, &frmPrint2::cobHisPath_Click);
+    connect(Combo1, &QComboBox::activated, this, &frmPrint2::Combo1_Click);
+    connect(Combo2, &QComboBox::activated, this, &frmPrint2::Combo2_Click);
+    connect(Combo3, &QComboBox::activated, this, &frmPrint2::Combo3_Click);
+    connect(VS1, &QScrollBar::valueChanged, this, [this](int value) { picMB->move(picMB->x(), -value); });
+    connect(cmdDel, &LQCommand::Click, this, &frmPrint2::cmdDel_Click);
+    connect(cmdViewType, &LQCommand::Click, this, &frmPrint2::cmdViewType_Click);
+    connect(cmdPrint, &LQCommand::Click, this, &frmPrint2::PrintPic);
+    connect(cmdSave, &LQCommand::Click, this, &frmPrint2::picSave);
+    connect(cmdEdit, &LQCommand::Click, this, &frmPrint2::picEdit);
+    connect(cmdWP, &LQCommand::Click, this, &frmPrint2::cmdWP_Click);
+    connect(cmdReshot, &LQCommand::Click, this, [this] { retake(selectedSlot_); });
+    connect(cmdCancel, &LQCommand::Click, this, &frmPrint2::cmdCancel_Click);
+    new KeyPreview(this, [this](QKeyEvent *event) { return previewKey(event); });
+    installScreenRules(this, [this] { cmdCancel_Click(); }, cmdPrint);
+    // Top to bottom; the keypad walks them round. The retake and wallpaper
+    // buttons are for the mouse.
+    setKeypadChain(this, {cmdDel, cmdEdit, cmdSave, cmdPrint, cmdCancel, cmdViewType});
+}
+
+void frmPrint2::load()
+{
+    AppState &state = appState();
+    const QString viewType = readSetting(QStringLiteral("viewtype"));
+    cmdViewType->setCaption(viewType.isEmpty() ? kModeA : viewType);
+    Combo2->addItems(millimetreZoomEntries());
+    const int paper = storedIndex(QStringLiteral("pssize"), 0);
+    Combo1->setCurrentIndex(paper >= 0 && paper < Combo1->count() ? paper : kFallbackPaper);
+
+    selectedSlot_ = 0;
+    SetMissing = true;
+    if (state.BrowseOnly) {
+        FillHistory();
+        if (SetMissing)
+            state.SlotCount = 0;
+    } else {
+        cobHisPath->hide();
+        Label1->hide();
+        cmdDel->hide();
+        if (state.CurTemplateId != 0)
+            SetTemplateId = state.CurTemplateId;
+        // Written on every visit after shooting, so a retake keeps it current.
+        QString error;
+        if (!WritePsInfo(state.PhotoSetPath, state.CurTemplateId, state.SlotFrameFiles.mid(0, state.SlotCount),
+                         &error)) {
+            logWarning(QStringLiteral("photo set not recorded: %1").arg(error));
+            showMessage(this, QStringLiteral("相片信息无法保存，这组相片以后不能在历史中打开。"), kError,
+                        Prompts::Icon::Warning);
+        }
+    }
+    SetNumLock(false);
+    ShowSkin(this, currentSkinId());
+
+    const int mode = storedIndex(QStringLiteral("autosize"), 1) == 0 ? 0 : 1;
+    Option1[mode]->setChecked(true);
+    Option1_Click(mode);
+}
+
+void frmPrint2::FillHistory()
+{
+    cobHisPath->clear();
+    cobHisPath->addItems(listPhotoSets());
+    cobHisPath->setCurrentIndex(cobHisPath->count() - 1);
+    cobHisPath_Click();
+}
+
+void frmPrint2::cobHisPath_Click()
+{
+    AppState &state = appState();
+    state.PhotoSetPath = photoSetPath(cobHisPath->currentText());
+    PsInfo info;
+    info.templateId = SetTemplateId;
+    const bool opened = !cobHisPath->currentText().isEmpty() && ReadPsInfo(state.PhotoSetPath, info);
+    SetTemplateId = info.templateId;
+    state.CurTemplateId = info.templateId;
+    state.SlotCount = info.slotCount;
+    if (!opened) {
+        SetMissing = true;
+        for (QLabel *image : imgXK)
+            image->hide();
+        shpSel->hide();
+        QApplication::beep();
+        setSetActionsEnabled(false);
+        return;
+    }
+    state.SlotFrameFiles = info.frameFiles;
+    if (isVisible())
+        LayoutPreview();
+    SetMissing = false;
+    setSetActionsEnabled(true);
+}
+
+void frmPrint2::setSetActionsEnabled(bool enabled)
+{
+    for (LQCommand *b : {cmdSave, cmdPrint, cmdEdit})
+        b->setCommandEnabled(enabled);
+}
+
+void frmPrint2::cmdDel_Click()
+{
+    const QString name = cobHisPath->currentText();
+    // An empty list names no set: the photo folder itself must never be emptied.
+    if (!name.isEmpty()) {
+        appState().PhotoSetPath = photoSetPath(name);
+        QString error;
+        if (DeletePhotoSet(appState().PhotoSetPath, &error)) {
+            QStringList names;
+            for (int i = 0; i < cobHisPath->count(); ++i)
+                names.append(cobHisPath->itemText(i));
+            const QString next = setAfterDeletion(names, name);
+            cobHisPath->removeItem(cobHisPath->findText(name));
+            cobHisPath->setCurrentIndex(cobHisPath->findText(next));
+            cobHisPath_Click();
+        } else {
+            logWarning(QStringLiteral("photo set not deleted: %1").arg(error));
+        }
+    }
+    cobHisPath->setFocus();
+}
+
+void frmPrint2::Option1_Click(int index)
+{
+    restoring_ = true;
+    const int paper = storedIndex(QStringLiteral("pssize"), 0);
+    Combo1->setCurrentIndex(paper >= 0 && paper < Combo1->count() ? paper : kFallbackPaper);
+    int mm = storedIndex(QStringLiteral("sfhm"), 50);
+    if (mm < 0 || mm >= Combo2->count())
+        mm = 50;
+    Combo2->setCurrentIndex(mm);
+    ZoomOffset = Combo2->currentText().toInt() * kTwipsPerMm;
+    int percent = storedIndex(QStringLiteral("sfbfb"), 2);
+    if (percent < 0 || percent >= Combo3->count())
+        percent = 2;
+    Combo3->setCurrentIndex(percent);
+    ZoomFactor = Combo3->currentText().toInt() / 100.0;
+    restoring_ = false;
+
+    Option1[index]->setChecked(true);
+    const bool manual = index == 0;
+    writeSetting(QStringLiteral("autosize"), manual ? QStringLiteral("0") : QStringLiteral("1"));
+    for (QComboBox *list : {Combo1, Combo2, Combo3})
+        list->setEnabled(manual);
+    if (manual) {
+        Combo1_Click();
+        return;
+    }
+    SheetSize sheet = noPrinterSheet();
+    if (!printer().defaultPrinter().isEmpty()) {
+        const QSizeF page = printer().printableArea();
+        sheet = autoFitSheet(float(page.width()), float(page.height()));
+    }
+    SheetWidth = sheet.width;
+    SheetHeight = sheet.height;
+    LayoutPreview();
+}
+
+void frmPrint2::Combo1_Click()
+{
+    if (restoring_)
+        return;
+    const int paper = Combo1->currentIndex();
+    writeSetting(QStringLiteral("pssize"), QString::number(paper));
+    if (paper >= 0) {
+        const SheetSize sheet = manualSheet(paper, ZoomOffset, ZoomFactor);
+        SheetWidth = sheet.width;
+        SheetHeight = sheet.height;
+    }
+    LayoutPreview();
+}
+
+void frmPrint2::Combo2_Click()
+{
+    ZoomOffset = Combo2->currentText().toInt() * kTwipsPerMm;
+    writeSetting(QStringLiteral("sfhm"), QString::number(Combo2->currentIndex()));
+    Combo1_Click();
+}
+
+void frmPrint2::Combo3_Click()
+{
+    ZoomFactor = Combo3->currentText().toInt() / 100.0;
+    writeSetting(QStringLiteral("sfbfb"), QString::number(Combo3->currentIndex()));
+    Combo1_Click();
+}
+
+void frmPrint2::cmdViewType_Click()
+{
+    VS1->setValue(0);
+    const QString caption = cmdViewType->caption() == kModeA ? kModeB : kModeA;
+    cmdViewType->setCaption(caption);
+    writeSetting(QStringLiteral("viewtype"), caption);
+    Option1_Click(Option1[0]->isChecked() ? 0 : 1);
+}
+
+QLabel *frmPrint2::slotImage(int slot)
+{
+    while (imgXK.size() <= slot) {
+        auto *image = new QLabel(picMB);
+        image->setObjectName(QStringLiteral("imgXK_%1").arg(imgXK.size()));
+        image->setScaledContents(true);
+        image->installEventFilter(this);
+        image->hide();
+        imgXK.append(image);
+    }
+    return imgXK[slot];
+}
+
+void frmPrint2::setBusy(bool busy)
+{
+    picTip->setVisible(busy);
+    if (busy) {
+        picTip->raise();
+        picTip->repaint();
+    }
+}
+
+void frmPrint2::LayoutPreview()
+{
+    AppState &state = appState();
+    shpSel->hide();
+    setBusy(true);
+    SheetComposed = false;
+
+    TemplateSlots sheet;
+    readTemplateSlots(SetTemplateId, sheet);
+    const bool havePrinter = !printer().defaultPrinter().isEmpty();
+    if (havePrinter) {
+        const QSizeF page = printer().printableArea();
+        PageWidth = float(page.width());
+        PageHeight = float(page.height());
+    } else {
+        PageWidth = kNoPrinterPageWidth;
+        PageHeight = kNoPrinterPageHeight;
+    }
+    const PageBox box = layoutPageBox(cmdViewType->caption() == kModeB, PageWidth, PageHeight);
+    picMB->setGeometry(pixels(box.left), pixels(box.top), pixels(box.width), pixels(box.height));
+    VS1->setRange(0, box.scrollMax);
+    VS1->setPageStep(box.scrollLargeStep);
+    if (VS1->value() != 0)
+        picMB->move(picMB->x(), -VS1->value());
+
+    state.SlotCount = sheet.slotCount;
+    for (int i = 0; i < state.SlotCount; ++i) {
+        QLabel *image = slotImage(i);
+        if (i >= sheet.rows.size()) {
+            setBusy(false);
+            return;
+        }
+        const QRectF place = slotOnPage(sheet.rows[i], SheetWidth, box.width, PageWidth, havePrinter);
+        image->setGeometry(pixels(place.x()), pixels(place.y()), pixels(place.width()), pixels(place.height()));
+        QImage shot;
+        if (!LoadBitmapFile(shot, shotFile(state.PhotoSetPath, i))) {
+            image->clear();
+            image->hide();
+            setBusy(false);
+            return;
+        }
+        image->setPixmap(QPixmap::fromImage(shot));
+        image->show();
+    }
+    for (int i = state.SlotCount; i < imgXK.size(); ++i)
+        imgXK[i]->hide();
+    // The selection must stay within the shown set.
+    if (selectedSlot_ >= state.SlotCount)
+        selectedSlot_ = 0;
+    placeSelection();
+    setBusy(false);
+}
+
+void frmPrint2::placeSelection()
+{
+    if (selectedSlot_ >= imgXK.size() || appState().SlotCount == 0)
+        return;
+    shpSel->setGeometry(imgXK[selectedSlot_]->geometry().adjusted(-2, -2, 2, 2));
+    shpSel->raise();
+    shpSel->show();
+}
+
+void frmPrint2::selectSlot(int slot)
+{
+    selectedSlot_ = slot;
+    placeSelection();
+}
+
+bool frmPrint2::composeSheetFor(QSize size, QString *error)
+{
+    TemplateSlots sheet;
+    if (!readTemplateSlots(SetTemplateId, sheet)) {
+        *error = QStringLiteral("template %1 is not in the database").arg(SetTemplateId);
+        canvas_ = QImage();
+        return false;
+    }
+    appState().SlotCount = sheet.slotCount;
+    return ComposeSheet(size.width(), size.height(), appState().PhotoSetPath, sheet, canvas_, error);
+}
+
+void frmPrint2::PrintPic()
+{
+    if (appState().SlotCount == 0) {
+        showMessage(this, QStringLiteral("没有照片可以打印"), QString(), Prompts::Icon::None);
+        return;
+    }
+    if (printer().defaultPrinter().isEmpty()) {
+        showMessage(this, QStringLiteral("没有找到可以使用的打印机\r\n如果有安装请检查连接是否正常"), kError,
+                    Prompts::Icon::Warning);
+        LayoutPreview();
+        SheetComposed = false;
+        return;
+    }
+    // A kiosk must not print into a dead queue.
+    QString problem;
+    if (!printer().ready(&problem)) {
+        logWarning(QStringLiteral("printer not ready: %1").arg(problem));
+        showMessage(this, problem, kError, Prompts::Icon::Warning);
+        return;
+    }
+    setBusy(true);
+    if (!SheetComposed) {
+        QString error;
+        SheetComposed = composeSheetFor(kPrintCanvas, &error);
+        if (!SheetComposed) {
+            setBusy(false);
+            logWarning(QStringLiteral("sheet not composed, nothing printed: %1").arg(error));
+            showMessage(this, QStringLiteral("相片合成失败，没有打印。\r\n请检查相片文件是否还在。"), kError,
+                        Prompts::Icon::Warning);
+            return;
+        }
+    }
+    QString error;
+    const bool printed = printer().printSheet(canvas_, QSizeF(SheetWidth, SheetHeight), &error);
+    setBusy(false);
+    if (!printed) {
+        logWarning(QStringLiteral("print failed: %1").arg(error));
+        showMessage(this, error, kError, Prompts::Icon::Warning);
+    }
+}
+
+void frmPrint2::picSave()
+{
+    AppState &state = appState();
+    if (state.LastPictureDir.isEmpty())
+        state.LastPictureDir = defaultPictureFolder();
+    QString folder = state.LastPictureDir; // a cancelled dialog leaves it as it was
+    const QString path = ShowSaveDialog(this, QStringLiteral("请选择路径保存大头贴"), folder, QStringLiteral("*.bmp|*.bmp"));
+    if (path.isEmpty())
+        return;
+    state.LastPictureDir = folderOf(path);
+    QString error;
+    if (!SheetComposed)
+        SheetComposed = composeSheetFor(kPrintCanvas, &error);
+    const QByteArray bytes = SheetComposed ? sheetBitmap(canvas_) : QByteArray();
+    if (bytes.isEmpty() || !writeFileAtomically(path, bytes, &error)) {
+        logWarning(QStringLiteral("sheet not saved: %1").arg(error));
+        showMessage(this, QStringLiteral("相片保存失败！"), kError, Prompts::Icon::Warning);
+    }
+}
+
+void frmPrint2::picEdit()
+{
+    runPhotoEditor(this, shotFile(appState().PhotoSetPath, selectedSlot_));
+    // The mode applied again lays out anew and so reloads the edited shot.
+    if (Option1[1]->isChecked())
+        Option1_Click(1);
+    else
+        Combo1_Click();
+}
+
+void frmPrint2::cmdWP_Click()
+{
+    const int slot = selectedSlot_;
+    if (slot >= imgXK.size() || imgXK[slot]->pixmap().isNull() || !imgXK[slot]->isVisible()) {
+        showMessage(this, kWallpaperFailed, kHint, Prompts::Icon::Information);
+        return;
+    }
+    const int answer = prompts().message(this, QStringLiteral("你要将选择的单张照片设置为桌面吗？"), kHint,
+                                         Prompts::Icon::Information, Prompts::Buttons::OkCancel);
+    QString error;
+    const bool composed = answer == Prompts::AnswerOk
+                              ? ComposePhoto(kWallpaperCanvas.width(), kWallpaperCanvas.height(),
+                                             appState().PhotoSetPath, slot, canvas_, &error)
+                              : composeSheetFor(kWallpaperCanvas, &error);
+    SheetComposed = false;
+    const QString file = wallpaperFile();
+    const QByteArray bytes = composed ? sheetBitmap(canvas_) : QByteArray();
+    if (bytes.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath()) ||
+        !writeFileAtomically(file, bytes, &error) || !wallpaperSetter().setWallpaper(file)) {
+        logWarning(QStringLiteral("wallpaper not set: %1").arg(error.isEmpty() ? QStringLiteral("no desktop took it")
+                                                                                : error));
+        showMessage(this, kWallpaperFailed, kError, Prompts::Icon::Warning);
+        return;
+    }
+    showMessage(this, QStringLiteral("墙纸设置完成！"), kHint, Prompts::Icon::Information);
+}
+
+void frmPrint2::retake(int slot)
+{
+    AppState &state = appState();
+    if (state.BrowseOnly || slot >= imgXK.size())
+        return;
+    imgXK[slot]->clear();
+    showMessage(this, QStringLiteral("重新拍摄这张照片！"), kHint, Prompts::Icon::Information);
+    state.ReshootPending = true;
+    if (auto *main = qobject_cast<frmXqpai *>(mainScreen()))
+        main->lblValue->setText(QString::number(slot + 1));
+    hide();
+    showScreen(ScreenId::Main);
+    close();
+}
+
+void frmPrint2::cmdCancel_Click()
+{
+    PlayWave(soundFile(QStringLiteral("cancel.wav")));
+    AppState &state = appState();
+    state.CurTemplateId = 0;
+    state.ReshootPending = false;
+    if (auto *main = qobject_cast<frmXqpai *>(mainScreen())) {
+        main->cmdBegin->setEnabled(true);
+        main->cmdPrint->setEnabled(true);
+        main->cmdShot->setEnabled(false);
+        main->cmdSwitch->setEnabled(false);
+        main->picMask->hide();
+        main->picCap->hide();
+        main->PicMovie->show();
+        main->fraPicControl->hide();
+    }
+    showScreen(ScreenId::Main);
+    hide();
+    close();
+}
+
+bool frmPrint2::previewKey(QKeyEvent *event)
+{
+    // On the lists, the options and the scroll bar, Right and Left move to
+    // the next and the previous of them that can take the focus.
+    const int key = event->key();
+    const QList<QWidget *> row{cobHisPath, Combo1, Combo2, Combo3, Option1[0], Option1[1], VS1};
+    const auto at = row.indexOf(QApplication::focusWidget());
+    if (at < 0 || (key != Qt::Key_Right && key != Qt::Key_Left))
+        return false;
+    const qsizetype step = key == Qt::Key_Right ? 1 : row.size() - 1;
+    for (qsizetype i = (at + step) % row.size(); i != at; i = (i + step) % row.size()) {
+        if (row[i]->isEnabled() && row[i]->isVisible()) {
+            row[i]->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+    return true;
+}
+
+bool frmPrint2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto slot = imgXK.indexOf(static_cast<QLabel *>(watched));
+        if (slot >= 0) {
+            const auto button = static_cast<QMouseEvent *>(event)->button();
+            if (button == Qt::LeftButton)
+                selectSlot(int(slot));
+            else if (button == Qt::RightButton)
+                retake(int(slot));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmPrint2::closeEvent(QCloseEvent *event)
+{
+    setPalette(QPalette());
+    canvas_ = QImage();
+    event->accept();
+}
+
+void registerPrintScreen()
+{
+    registerScreen(ScreenId::Print, [] { return new frmPrint2; });
+}
+
+} // namespace xq

@@ -1,0 +1,103 @@
+#pragma once
+#include <QImage>
+#include <QList>
+#include <QWidget>
+#include <array>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QRadioButton;
+class QScrollBar;
+
+namespace xq {
+
+class LQCommand;
+struct TemplateSlots;
+
+// The print screen: the sheet of one photo set laid out on the printer's
+// page, printed, saved, made the wallpaper; single photos retaken or edited;
+// in browsing mode the earlier sets listed, opened and deleted.
+class frmPrint2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmPrint2(QWidget *parent = nullptr);
+    ~frmPrint2() override;
+
+    void PrintPic();
+    void picSave();
+    void picEdit();
+    void LayoutPreview();
+
+    int selectedSlot() const { return selectedSlot_; }
+    // The last composition (print, save or wallpaper).
+    const QImage &canvas() const { return canvas_; }
+
+    // Sheet size and page in twips.
+    float SheetWidth = 0;
+    float SheetHeight = 0;
+    float PageWidth = 0;
+    float PageHeight = 0;
+    double ZoomOffset = 0;
+    double ZoomFactor = 1;
+    bool SheetComposed = false;
+    int SetTemplateId = 0;
+    bool SetMissing = true;
+
+    QWidget *picYL;
+    QWidget *picMB;
+    QList<QLabel *> imgXK;
+    QWidget *shpSel;
+    QScrollBar *VS1;
+    QGroupBox *Frame1;
+    QLabel *Label1;
+    QComboBox *cobHisPath;
+    QComboBox *Combo1;
+    QComboBox *Combo2;
+    QComboBox *Combo3;
+    std::array<QRadioButton *, 2> Option1;
+    LQCommand *cmdReshot;
+    LQCommand *cmdWP;
+    LQCommand *cmdDel;
+    LQCommand *cmdEdit;
+    LQCommand *cmdSave;
+    LQCommand *cmdPrint;
+    LQCommand *cmdCancel;
+    LQCommand *cmdViewType;
+    QWidget *picTip;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void load();
+    void FillHistory();
+    void cobHisPath_Click();
+    void cmdDel_Click();
+    void Option1_Click(int index);
+    void Combo1_Click();
+    void Combo2_Click();
+    void Combo3_Click();
+    void cmdViewType_Click();
+    void cmdWP_Click();
+    void cmdCancel_Click();
+    void retake(int slot);
+    void selectSlot(int slot);
+    void placeSelection();
+    bool composeSheetFor(QSize size, QString *error);
+    bool previewKey(QKeyEvent *event);
+    void setBusy(bool busy);
+    void setSetActionsEnabled(bool enabled);
+    QLabel *slotImage(int slot);
+
+    bool restoring_ = false;
+    int selectedSlot_ = 0;
+    QImage canvas_;
+};
+
+// Registers the print screen with the screen table.
+void registerPrintScreen();
+
+} // namespace xq

@@ -1,0 +1,128 @@
+#include "tool/commands.h"
+
+#include "platform/paths.h"
+#include "print/composition.h"
+#include "print/photoset.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace xq::tool {
+namespace {
+
+int listSets(const QStringList &args);
+int writeSheet(const QStringList &args);
+int writePhoto(const QStringList &args);
+
+const Command kSets{"sets", "sets [PROGRAM_FOLDER]", listSets};
+const Command kSheet{"sheet", "sheet SETFOLDER OUT [WIDTH HEIGHT]", writeSheet};
+const Command kPhoto{"photo", "photo SETFOLDER SLOT OUT WIDTH HEIGHT", writePhoto};
+
+// Sizes an operator may ask for: enough for any print, small enough to be
+// allocated without doubt.
+constexpr int kMaxSide = 20000;
+
+bool parseSize(const QString &width, const QString &height, QSize &size)
+{
+    bool okW = false;
+    bool okH = false;
+    size = QSize(width.toInt(&okW), height.toInt(&okH));
+    return okW && okH && size.width() >= 2 && size.height() >= 2 && size.width() <= kMaxSide &&
+           size.height() <= kMaxSide;
+}
+
+// A set folder lies in "photo/" of its program folder, whose template
+// database describes it; sets found elsewhere use this tool's own folder.
+QString openSet(const QString &folder, PsInfo &info, QString &error)
+{
+    const QFileInfo set(folder);
+    if (!set.isDir()) {
+        error = QStringLiteral("not a folder: ") + folder;
+        return {};
+    }
+    const QDir programDir(set.absoluteFilePath() + QStringLiteral("/../.."));
+    if (QFileInfo::exists(programDir.filePath(QStringLiteral("dttMB.dat"))))
+        qputenv("XQPAI_HOME", QDir::cleanPath(programDir.absolutePath()).toLocal8Bit());
+    const QString path = set.absoluteFilePath() + QLatin1Char('/');
+    if (!ReadPsInfo(path, info)) {
+        error = folder + QStringLiteral(": psinfo.dat does not open (missing, damaged or its template is gone)");
+        return {};
+    }
+    return path;
+}
+
+int writeCanvas(const QImage &canvas, const QString &out)
+{
+    QString error;
+    if (!writeFileAtomically(out, sheetBitmap(canvas), &error))
+        return fail(error);
+    return 0;
+}
+
+// One line per set, oldest first: name, template id, slot count and
+// whether the print screen can open it.
+int listSets(const QStringList &args)
+{
+    if (args.size() > 1)
+        return usage(kSets);
+    if (!args.isEmpty()) {
+        if (!QFileInfo(args.first()).isDir())
+            return fail(QStringLiteral("not a folder: ") + args.first());
+        qputenv("XQPAI_HOME", QDir(args.first()).absolutePath().toLocal8Bit());
+    }
+    QTextStream out(stdout);
+    for (const QString &name : listPhotoSets()) {
+        PsInfo info;
+        const bool opens = ReadPsInfo(photoSetPath(name), info);
+        out << name << " template " << info.templateId << " slots " << info.slotCount << ' '
+            << (opens ? "opens" : "does-not-open") << '\n';
+    }
+    return 0;
+}
+
+int writeSheet(const QStringList &args)
+{
+    QSize size = kPrintCanvas;
+    if ((args.size() != 2 && args.size() != 4) || (args.size() == 4 && !parseSize(args[2], args[3], size)))
+        return usage(kSheet);
+    PsInfo info;
+    QString error;
+    const QString set = openSet(args[0], info, error);
+    TemplateSlots layout;
+    if (set.isEmpty() || !readTemplateSlots(info.templateId, layout))
+        return fail(error.isEmpty() ? QStringLiteral("template %1 is gone").arg(info.templateId) : error);
+    QImage canvas;
+    if (!ComposeSheet(size.width(), size.height(), set, layout, canvas, &error))
+        return fail(error);
+    return writeCanvas(canvas, args[1]);
+}
+
+int writePhoto(const QStringList &args)
+{
+    QSize size;
+    bool okSlot = false;
+    const int slot = args.value(1).toInt(&okSlot);
+    if (args.size() != 5 || !okSlot || !parseSize(args[3], args[4], size))
+        return usage(kPhoto);
+    PsInfo info;
+    QString error;
+    const QString set = openSet(args[0], info, error);
+    if (set.isEmpty())
+        return fail(error);
+    if (slot < 1 || slot > info.slotCount)
+        return fail(QStringLiteral("the set has slots 1 to %1").arg(info.slotCount));
+    QImage canvas;
+    if (!ComposePhoto(size.width(), size.height(), set, slot - 1, canvas, &error))
+        return fail(error);
+    return writeCanvas(canvas, args[2]);
+}
+
+} // namespace
+
+std::vector<Command> printCommands()
+{
+    return {kSets, kSheet, kPhoto};
+}
+
+} // namespace xq::tool

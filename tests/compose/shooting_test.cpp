@@ -1,0 +1,213 @@
+#include "compose/frmxqpai.h"
+#include "compose/shooting.h"
+#include "controls/lqcommand.h"
+#include "platform/clock.h"
+#include "platform/settings.h"
+#include "platform/sound.h"
+#include "print/photoset.h"
+#include "shell/appstate.h"
+#include "shell/screens.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace xq;
+
+namespace {
+
+class ScriptedClock final : public Clock {
+public:
+    explicit ScriptedClock(const int *second) : second_(second) {}
+    int secondOfMinute() override { return *second_; }
+
+private:
+    const int *second_;
+};
+
+class Shooting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XQPAI_CAMERA", "none");
+        resetAppState();
+        appState().SkinId = QStringLiteral("101");
+        writeSetting(QStringLiteral("delay"), QStringLiteral("0"));
+        setClock(std::make_unique<ScriptedClock>(&second));
+        registerScreen(ScreenId::Print, [this] {
+            ++printVisits;
+            return new QWidget;
+        });
+        registerScreen(ScreenId::TemplateSelect, [this] {
+            ++templateVisits;
+            return new QWidget;
+        });
+        screen = std::make_unique<frmXqpai>();
+        setMainScreen(screen.get());
+        set = programFolderSet();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        setClock(nullptr);
+    }
+    QString programFolderSet()
+    {
+        const QString path = folder.file(QStringLiteral("photo/20240101120000/"));
+        QDir().mkpath(path);
+        return path;
+    }
+    // The main screen as the frame selection leaves it for `slotCount` slots.
+    void startShooting(int slotCount, const QString &counter = QStringLiteral("1"))
+    {
+        AppState &s = appState();
+        s.CurTemplateId = 1;
+        s.SlotCount = slotCount;
+        s.PhotoSetPath = set;
+        screen->lblValue->setText(counter);
+        screen->lblMax->setText(QString::number(slotCount));
+        screen->lblValue->show();
+        screen->cmdShot->setEnabled(true);
+        screen->show();
+        screen->activate();
+    }
+    void shoot() { screen->cmdShot->Click(); }
+    QImage shotOf(int slot) const { return QImage(shotFile(set, slot)); }
+
+    test::TempProgramFolder folder;
+    test::ScriptedSeams seams;
+    int second = 0;
+    int printVisits = 0;
+    int templateVisits = 0;
+    QString set;
+    std::unique_ptr<frmXqpai> screen;
+};
+
+TEST_F(Shooting, WithoutATemplateItAsksForOneAndSavesNothing)
+{
+    screen->show();
+    screen->shooting->cmdShot_Click();
+    EXPECT_EQ(seams.messages.value(0), QStringLiteral("请先选择拍照模板！"));
+    EXPECT_EQ(templateVisits, 1);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_TRUE(QDir(set).isEmpty());
+}
+
+TEST_F(Shooting, EachShotIsTheNextNumberedFileAndTheLastHandsOver)
+{
+    startShooting(2);
+    shoot();
+    EXPECT_EQ(shotOf(0).size(), QSize(640, 480));
+    EXPECT_EQ(screen->lblValue->text(), QStringLiteral("2"));
+    EXPECT_EQ(printVisits, 0);
+    EXPECT_TRUE(seams.sounds.contains(soundFile(QStringLiteral("camera.wav"))));
+
+    // Enter shoots too, wherever the focus is on the screen.
+    QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen.get(), Qt::Key_Return);
+    EXPECT_EQ(shotOf(1).size(), QSize(640, 480));
+    EXPECT_EQ(printVisits, 1);
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_FALSE(screen->lblValue->isVisible());
+}
+
+TEST_F(Shooting, OneSlotSetGoesStraightToPrintAndCountersCompareAsText)
+{
+    startShooting(1);
+    shoot();
+    EXPECT_TRUE(QFile::exists(shotFile(set, 0)));
+    EXPECT_EQ(printVisits, 1);
+
+    startShooting(10, QStringLiteral("10"));
+    shoot();
+    EXPECT_TRUE(QFile::exists(shotFile(set, 9)));
+    EXPECT_EQ(printVisits, 2);
+}
+
+TEST_F(Shooting, RetakeOfSlotTwoOfFourOverwritesItAndReturnsWithTheCounterKept)
+{
+    startShooting(4, QStringLiteral("2"));
+    QImage old(640, 480, QImage::Format_RGB32);
+    old.fill(Qt::magenta);
+    ASSERT_TRUE(old.save(shotFile(set, 1), "BMP"));
+    appState().ReshootPending = true;
+    shoot();
+    EXPECT_NE(shotOf(1).pixelColor(320, 240), QColor(Qt::magenta));
+    EXPECT_EQ(printVisits, 1);
+    EXPECT_EQ(screen->lblValue->text(), QStringLiteral("2"));
+}
+
+TEST_F(Shooting, ShotThatCannotBeWrittenStaysOnTheSlot)
+{
+    startShooting(2);
+    appState().PhotoSetPath = folder.file(QStringLiteral("photo/gone/"));
+    shoot();
+    EXPECT_EQ(seams.messages.size(), 1);
+    EXPECT_EQ(screen->lblValue->text(), QStringLiteral("1"));
+    EXPECT_EQ(printVisits, 0);
+    appState().PhotoSetPath = set;
+    shoot();
+    EXPECT_TRUE(QFile::exists(shotFile(set, 0))) << "the same slot can be shot again";
+}
+
+struct TimerCase {
+    int start, stillWaiting, ends;
+};
+
+class SelfTimer : public Shooting, public ::testing::WithParamInterface<TimerCase> {};
+
+TEST_P(SelfTimer, EndsWhenMoreThanThreeSecondsPassedAndBlocksTheShotMeanwhile)
+{
+    const TimerCase c = GetParam();
+    startShooting(2);
+    screen->chkDelay->setChecked(true);
+    second = c.start;
+    shoot();
+    EXPECT_TRUE(seams.sounds.contains(soundFile(QStringLiteral("ready.wav"))));
+    EXPECT_FALSE(screen->cmdShot->isEnabled());
+    second = c.stillWaiting;
+    QTest::qWait(200); // a few clock readings
+    QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen.get(), Qt::Key_Return);
+    EXPECT_FALSE(QFile::exists(shotFile(set, 0)));
+    EXPECT_TRUE(screen->shooting->selfTimerRunning());
+
+    second = c.ends;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(shotFile(set, 0)); }));
+    EXPECT_TRUE(screen->cmdShot->isEnabled());
+    EXPECT_FALSE(QFile::exists(shotFile(set, 1))) << "Enter during the wait took no shot";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, SelfTimer, ::testing::Values(TimerCase{10, 13, 14}, TimerCase{58, 1, 2}));
+
+TEST_F(Shooting, ShotIsThePreviewStackAndNoOtherWindow)
+{
+    startShooting(2);
+    // A window of another program lying over the preview area.
+    QWidget cover;
+    cover.setWindowFlag(Qt::FramelessWindowHint);
+    cover.setAutoFillBackground(true);
+    QPalette red = cover.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    cover.setPalette(red);
+    cover.setGeometry(QRect(screen->mapToGlobal(QPoint(28, 26)), QSize(640, 480)));
+    cover.show();
+    cover.raise();
+
+    shoot();
+    const QImage saved = shotOf(0).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(saved, screen->shooting->GrabPreview());
+    EXPECT_EQ(saved, screen->shooting->Picture2());
+    for (const QPoint p : {QPoint(0, 0), QPoint(320, 240), QPoint(639, 479)})
+        EXPECT_NE(saved.pixelColor(p), QColor(Qt::red));
+    // The credit lines lie in front of the picture: red text from (40, 40) on.
+    int redText = 0;
+    for (int y = 40; y < 131; ++y)
+        for (int x = 40; x < 273; ++x)
+            redText += saved.pixelColor(x, y).red() > 150 && saved.pixelColor(x, y).green() < 100;
+    EXPECT_GT(redText, 20);
+}
+
+} // namespace

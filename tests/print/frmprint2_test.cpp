@@ -1,0 +1,461 @@
+#include "printfixture.h"
+
+#include "compose/frmxqpai.h"
+#include "editor/frmpicedit.h"
+#include "controls/lqcommand.h"
+#include "platform/settings.h"
+#include "print/composition.h"
+#include "print/frmprint2.h"
+#include "print/photoset.h"
+#include "shell/appstate.h"
+#include "shell/screens.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace xq;
+using namespace xq::test;
+
+namespace {
+
+const QString kSet = QStringLiteral("20240101120000");
+
+class PrintScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XQPAI_CAMERA", "none");
+        qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+        resetAppState();
+        appState().SkinId = QStringLiteral("101");
+        // Every case starts as on a first run.
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("xqpai"), QStringLiteral("xqpai")).clear();
+        auto ask = std::make_unique<PrintPrompts>();
+        ui = ask.get();
+        setPrompts(std::move(ask));
+        setPrinter(std::make_unique<ScriptedPrinter>(&paper));
+        setWallpaperSetter(std::make_unique<ScriptedWallpaper>(&wallpapers, &wallpaperWorks));
+        main = std::make_unique<frmXqpai>();
+        setMainScreen(main.get());
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        setMainScreen(nullptr);
+        setPrinter(nullptr);
+        setWallpaperSetter(nullptr);
+    }
+
+    // A set just shot: `shots` shots of template `templateId`.
+    QString shootSet(int templateId, int shots, const QString &name = kSet)
+    {
+        const QString set = sets.makeSet(name);
+        for (int i = 0; i < shots; ++i)
+            sets.writeShot(set, i, shotColor(i));
+        AppState &s = appState();
+        s.CurTemplateId = templateId;
+        s.SlotCount = shots;
+        s.PhotoSetPath = set;
+        s.SlotFrameFiles.clear();
+        for (int i = 0; i < shots; ++i)
+            s.SlotFrameFiles.append(QStringLiteral("/frames/边框%1.jpg").arg(i));
+        return set;
+    }
+    // A set on disk with its psinfo.dat, as an earlier visit left it.
+    void storedSet(const QString &name, int templateId, int shots)
+    {
+        const QString set = sets.makeSet(name);
+        QStringList frames;
+        for (int i = 0; i < shots; ++i) {
+            sets.writeShot(set, i, shotColor(i));
+            frames.append(QStringLiteral("f%1.jpg").arg(i));
+        }
+        ASSERT_TRUE(WritePsInfo(set, templateId, frames));
+    }
+    frmPrint2 &open()
+    {
+        screen = std::make_unique<frmPrint2>();
+        screen->show();
+        QCoreApplication::processEvents();
+        return *screen;
+    }
+    void press(QWidget *w, int key) { QTest::keyClick(w, Qt::Key(key)); }
+
+    PhotoSetFolder sets;
+    ScriptedSeams seams;
+    QTemporaryDir dataHome;
+    PrintPrompts *ui = nullptr;
+    PrinterScript paper;
+    QStringList wallpapers;
+    bool wallpaperWorks = true;
+    std::unique_ptr<frmXqpai> main;
+    std::unique_ptr<frmPrint2> screen;
+};
+
+TEST_F(PrintScreen, AfterShootingRecordsTheSetAndShowsEveryShotWhereItPrints)
+{
+    const QString set = shootSet(2, 2);
+    frmPrint2 &s = open();
+    QFile info(set + QStringLiteral("psinfo.dat"));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_EQ(info.readAll(), psinfoBytes(2, appState().SlotFrameFiles));
+    EXPECT_FALSE(s.cobHisPath->isVisible());
+    EXPECT_FALSE(s.cmdDel->isVisible());
+    EXPECT_EQ(s.focusWidget(), s.cmdPrint) << "the focus goes to the print button at the first paint";
+
+    // First start: A4, 0 mm, 100 %, automatic fit, mode A.
+    EXPECT_EQ(s.Combo1->currentIndex(), 0);
+    EXPECT_EQ(s.Combo2->currentText(), QStringLiteral("0"));
+    EXPECT_EQ(s.Combo3->currentText(), QStringLiteral("100"));
+    EXPECT_TRUE(s.Option1[1]->isChecked());
+    EXPECT_FALSE(s.Combo1->isEnabled());
+    EXPECT_EQ(s.cmdViewType->caption(), QStringLiteral("预览模式Ａ"));
+    EXPECT_EQ(s.SheetHeight, 11000.0f) << "the 16000 × 11000 page is wider than 4 : 3";
+
+    const PageBox box = layoutPageBox(false, 16000, 11000);
+    EXPECT_EQ(s.picMB->geometry(), QRect(6, 3, 621, roundHalfEven(box.height / 15)));
+    for (int i = 0; i < 2; ++i) {
+        QLabel *image = s.imgXK[i];
+        ASSERT_TRUE(image->isVisible());
+        EXPECT_EQ(image->pixmap().toImage().pixelColor(5, 5), shotColor(i));
+        TemplateSlots layout;
+        ASSERT_TRUE(readTemplateSlots(2, layout));
+        const QRectF twips = slotOnPage(layout.rows[i], s.SheetWidth, box.width, 16000, true);
+        EXPECT_EQ(image->x(), roundHalfEven(twips.x() / 15));
+        EXPECT_EQ(image->width(), roundHalfEven(twips.width() / 15));
+    }
+    EXPECT_TRUE(s.shpSel->isVisible());
+    EXPECT_TRUE(s.shpSel->geometry().contains(s.imgXK[0]->geometry()));
+}
+
+TEST_F(PrintScreen, UnknownStoredPaperGivesTheA6EntryEverywhere)
+{
+    shootSet(1, 1);
+    writeSetting(QStringLiteral("pssize"), QStringLiteral("9"));
+    writeSetting(QStringLiteral("autosize"), QStringLiteral("0"));
+    frmPrint2 &s = open();
+    EXPECT_EQ(s.Combo1->currentIndex(), 2);
+    EXPECT_EQ(s.SheetWidth, manualSheet(2, 0, 1).width);
+}
+
+TEST_F(PrintScreen, ZoomChoicesAreStoredAndSetTheSheet)
+{
+    shootSet(1, 1);
+    writeSetting(QStringLiteral("autosize"), QStringLiteral("0"));
+    frmPrint2 &s = open();
+    EXPECT_TRUE(s.Combo1->isEnabled());
+    s.Combo1->setCurrentIndex(2);
+    emit s.Combo1->activated(2);
+    s.Combo3->setCurrentIndex(3); // 50 %
+    emit s.Combo3->activated(3);
+    s.Combo2->setCurrentIndex(60); // +10 mm
+    emit s.Combo2->activated(60);
+    EXPECT_EQ(s.SheetHeight, 3543.125f);
+    EXPECT_EQ(readSetting(QStringLiteral("pssize")), QStringLiteral("2"));
+    EXPECT_EQ(readSetting(QStringLiteral("sfhm")), QStringLiteral("60"));
+    EXPECT_EQ(readSetting(QStringLiteral("sfbfb")), QStringLiteral("3"));
+
+    s.Option1[1]->click();
+    EXPECT_EQ(readSetting(QStringLiteral("autosize")), QStringLiteral("1"));
+    EXPECT_FALSE(s.Combo2->isEnabled());
+    s.Option1[0]->click();
+    EXPECT_EQ(s.SheetHeight, 3543.125f) << "manual again: the stored choices come back";
+}
+
+TEST_F(PrintScreen, PrintsTheComposedSheetAtTheSheetSizeAndComposesOnce)
+{
+    const QString set = shootSet(2, 2);
+    writeSetting(QStringLiteral("pssize"), QStringLiteral("2"));
+    writeSetting(QStringLiteral("autosize"), QStringLiteral("0"));
+    frmPrint2 &s = open();
+    s.cmdPrint->Click();
+    ASSERT_EQ(paper.sheets.size(), 1);
+    EXPECT_EQ(paper.sheets[0].size(), QSize(1280, 960));
+    EXPECT_EQ(paper.sizes[0], QSizeF(7936.60009765625, 5952.4501953125));
+    EXPECT_FALSE(s.picTip->isVisible());
+
+    // The second print sends the same composition: the shots are not read again.
+    ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
+    s.cmdPrint->Click();
+    ASSERT_EQ(paper.sheets.size(), 2);
+    EXPECT_EQ(paper.sheets[1], paper.sheets[0]);
+    EXPECT_TRUE(ui->messages.isEmpty()) << ui->messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(PrintScreen, PrintFailuresAreShownAndNothingIsSent)
+{
+    const QString set = shootSet(2, 2);
+    frmPrint2 &s = open();
+
+    paper.ready = false;
+    s.PrintPic();
+    EXPECT_EQ(ui->messages.value(0), paper.why) << "a stopped printer is reported before anything is sent";
+
+    paper.ready = true;
+    paper.refusal = QStringLiteral("打印系统拒绝了打印任务：busy");
+    s.PrintPic();
+    EXPECT_EQ(ui->messages.value(1), paper.refusal);
+
+    paper.refusal.clear();
+    s.LayoutPreview(); // a new layout marks the composition stale
+    ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
+    s.PrintPic();
+    EXPECT_TRUE(ui->messages.value(2).startsWith(QStringLiteral("相片合成失败"))) << "not an empty sheet";
+
+    paper.name.clear();
+    s.PrintPic();
+    EXPECT_EQ(ui->messages.value(3), QStringLiteral("没有找到可以使用的打印机\r\n如果有安装请检查连接是否正常"));
+    EXPECT_EQ(ui->titles.value(3), QStringLiteral("错误"));
+    EXPECT_EQ(s.PageWidth, kNoPrinterPageWidth) << "laid out again on the fixed page";
+
+    appState().SlotCount = 0;
+    s.PrintPic();
+    EXPECT_EQ(ui->messages.value(4), QStringLiteral("没有照片可以打印"));
+    EXPECT_TRUE(paper.sheets.isEmpty());
+    EXPECT_FALSE(s.picTip->isVisible());
+}
+
+TEST_F(PrintScreen, PsInfoThatCannotBeWrittenIsAWarning)
+{
+    shootSet(1, 1);
+    appState().PhotoSetPath = photoSetPath(QStringLiteral("gone"));
+    open();
+    ASSERT_EQ(ui->messages.size(), 1);
+    EXPECT_EQ(ui->titles[0], QStringLiteral("错误"));
+}
+
+TEST_F(PrintScreen, BrowsingOpensTheNewestAndAFolderThatIsNoSetDisablesTheActions)
+{
+    storedSet(QStringLiteral("20240101000000"), 1, 1);
+    storedSet(QStringLiteral("20240102000000"), 4, 4);
+    sets.makeSet(QStringLiteral("20240103000000")); // no psinfo.dat
+    storedSet(QStringLiteral("20240104000000"), 2, 2);
+    appState().BrowseOnly = true;
+    frmPrint2 &s = open();
+    EXPECT_TRUE(s.cobHisPath->isVisible());
+    EXPECT_EQ(s.cobHisPath->count(), 4);
+    EXPECT_EQ(s.cobHisPath->currentText(), QStringLiteral("20240104000000"));
+    EXPECT_EQ(appState().SlotCount, 2);
+    EXPECT_EQ(appState().CurTemplateId, 2);
+    EXPECT_TRUE(s.cmdPrint->isEnabled());
+
+    s.cobHisPath->setCurrentIndex(2);
+    emit s.cobHisPath->activated(2);
+    EXPECT_TRUE(s.SetMissing);
+    EXPECT_EQ(appState().SlotCount, 0);
+    EXPECT_FALSE(s.imgXK[0]->isVisible());
+    for (LQCommand *b : {s.cmdSave, s.cmdPrint, s.cmdEdit})
+        EXPECT_FALSE(b->isEnabled());
+
+    // Selection of slot 3 of a four-slot set; a set with one slot brings it back to 0.
+    s.cobHisPath->setCurrentIndex(1);
+    emit s.cobHisPath->activated(1);
+    ASSERT_TRUE(s.imgXK[3]->isVisible());
+    QTest::mouseClick(s.imgXK[3], Qt::LeftButton);
+    EXPECT_EQ(s.selectedSlot(), 3);
+    s.cobHisPath->setCurrentIndex(0);
+    emit s.cobHisPath->activated(0);
+    EXPECT_EQ(s.selectedSlot(), 0);
+    EXPECT_FALSE(s.imgXK[3]->isVisible());
+    EXPECT_TRUE(s.cmdPrint->isEnabled());
+
+    // Browsing never retakes.
+    QTest::mouseClick(s.imgXK[0], Qt::RightButton);
+    s.cmdReshot->Click();
+    EXPECT_FALSE(appState().ReshootPending);
+    EXPECT_TRUE(s.isVisible());
+}
+
+TEST_F(PrintScreen, DeletingOpensTheNeighbourAndTheLastLeavesAnEmptyPage)
+{
+    storedSet(QStringLiteral("20240101000000"), 1, 1);
+    storedSet(QStringLiteral("20240102000000"), 2, 2);
+    storedSet(QStringLiteral("20240103000000"), 1, 1);
+    appState().BrowseOnly = true;
+    frmPrint2 &s = open();
+
+    s.cobHisPath->setCurrentIndex(0);
+    emit s.cobHisPath->activated(0);
+    s.cmdDel->Click();
+    EXPECT_FALSE(QDir(photoSetPath(QStringLiteral("20240101000000"))).exists());
+    EXPECT_EQ(s.cobHisPath->currentText(), QStringLiteral("20240102000000")) << "the next newer set";
+    EXPECT_EQ(appState().SlotCount, 2);
+    EXPECT_EQ(s.focusWidget(), s.cobHisPath);
+
+    s.cobHisPath->setCurrentIndex(1);
+    emit s.cobHisPath->activated(1);
+    s.cmdDel->Click();
+    EXPECT_EQ(s.cobHisPath->currentText(), QStringLiteral("20240102000000")) << "the newest went: now the last";
+    s.cmdDel->Click();
+    EXPECT_EQ(s.cobHisPath->count(), 0);
+    EXPECT_TRUE(s.SetMissing);
+    EXPECT_FALSE(s.cmdPrint->isEnabled());
+    EXPECT_TRUE(QDir(photoFolder()).exists());
+
+    s.cmdDel->Click(); // an empty list deletes nothing
+    EXPECT_TRUE(QDir(photoFolder()).exists());
+}
+
+TEST_F(PrintScreen, PreviewModesAndScrolling)
+{
+    shootSet(1, 1);
+    paper.area = QSizeF(11000, 16000); // a page taller than wide
+    frmPrint2 &s = open();
+    EXPECT_EQ(s.VS1->maximum(), 440);
+    EXPECT_EQ(s.VS1->pageStep(), 44);
+    s.VS1->setValue(10);
+    EXPECT_EQ(s.picMB->y(), -10);
+    s.VS1->setValue(0);
+    EXPECT_EQ(s.picMB->y(), 0) << "back at 0, also where the layout put it at 45 twips";
+
+    s.cmdViewType->Click();
+    EXPECT_EQ(s.cmdViewType->caption(), QStringLiteral("预览模式Ｂ"));
+    EXPECT_EQ(readSetting(QStringLiteral("viewtype")), QStringLiteral("预览模式Ｂ"));
+    EXPECT_EQ(s.picMB->height(), 468);
+    EXPECT_EQ(s.VS1->maximum(), 4);
+    s.cmdViewType->Click();
+    EXPECT_EQ(s.cmdViewType->caption(), QStringLiteral("预览模式Ａ"));
+}
+
+TEST_F(PrintScreen, RetakeOfSlotTwoHandsTheMainScreenItsNumber)
+{
+    shootSet(4, 4);
+    frmPrint2 &s = open();
+    QPointer<frmPrint2> alive(&s);
+    screen.release(); // the screen deletes itself when it closes
+    s.setAttribute(Qt::WA_DeleteOnClose);
+    QTest::mouseClick(s.imgXK[1], Qt::RightButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui->messages.value(0), QStringLiteral("重新拍摄这张照片！"));
+    EXPECT_TRUE(appState().ReshootPending);
+    EXPECT_EQ(main->lblValue->text(), QStringLiteral("2"));
+    EXPECT_TRUE(main->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(PrintScreen, LeavingPutsTheMainScreenBackToIdle)
+{
+    shootSet(1, 1);
+    frmPrint2 &s = open();
+    main->cmdShot->setEnabled(true);
+    s.cmdCancel->Click();
+    EXPECT_EQ(appState().CurTemplateId, 0);
+    EXPECT_FALSE(appState().ReshootPending);
+    EXPECT_TRUE(seams.sounds.last().endsWith(QStringLiteral("sound/cancel.wav")));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->cmdBegin->isEnabled());
+    EXPECT_TRUE(main->cmdPrint->isEnabled());
+    EXPECT_FALSE(main->cmdShot->isEnabled());
+    EXPECT_FALSE(s.isVisible());
+}
+
+TEST_F(PrintScreen, WallpaperOfThePhotoOrTheSheetAndItsFailures)
+{
+    shootSet(2, 2);
+    frmPrint2 &s = open();
+    s.cmdWP->Click(); // OK: the selected photo alone
+    ASSERT_EQ(wallpapers.size(), 1);
+    EXPECT_EQ(wallpapers[0], wallpaperFile());
+    QImage written(wallpaperFile());
+    EXPECT_EQ(written.size(), QSize(1024, 768));
+    EXPECT_EQ(written.pixelColor(1000, 700), shotColor(0));
+    EXPECT_EQ(ui->messages.last(), QStringLiteral("墙纸设置完成！"));
+
+    ui->answer = Prompts::AnswerCancel; // Cancel: the whole sheet
+    s.cmdWP->Click();
+    written = QImage(wallpaperFile());
+    EXPECT_EQ(written.pixelColor(1020, 760), QColor(Qt::white));
+
+    // The print after a wallpaper composes again at 1280 × 960.
+    s.PrintPic();
+    ASSERT_EQ(paper.sheets.size(), 1);
+    EXPECT_EQ(paper.sheets[0].size(), QSize(1280, 960));
+
+    wallpaperWorks = false;
+    s.cmdWP->Click();
+    EXPECT_EQ(ui->messages.last(), QStringLiteral("墙纸设置失败！"));
+    EXPECT_EQ(ui->titles.last(), QStringLiteral("错误"));
+}
+
+TEST_F(PrintScreen, SaveWritesTheSheetOnlyWhenAPathIsChosen)
+{
+    const QString set = shootSet(2, 2);
+    frmPrint2 &s = open();
+    s.cmdSave->Click(); // cancelled
+    EXPECT_EQ(appState().LastPictureDir, QDir::homePath() + QLatin1Char('/'));
+
+    QTemporaryDir out;
+    ui->savePath = out.filePath(QStringLiteral("sheet.bmp"));
+    s.cmdSave->Click();
+    EXPECT_EQ(QImage(ui->savePath).size(), QSize(1280, 960));
+    EXPECT_EQ(appState().LastPictureDir, out.path() + QLatin1Char('/'));
+
+    // Saving again without a change composes nothing new.
+    ASSERT_TRUE(QFile::remove(shotFile(set, 0)));
+    ui->savePath = out.filePath(QStringLiteral("again.bmp"));
+    s.cmdSave->Click();
+    EXPECT_TRUE(QFile::exists(ui->savePath));
+
+    ui->savePath = out.filePath(QStringLiteral("missing/folder.bmp"));
+    s.cmdSave->Click();
+    EXPECT_EQ(ui->messages.last(), QStringLiteral("相片保存失败！"));
+}
+
+TEST_F(PrintScreen, EditOpensTheEditorOnTheSelectedShotAndShowsWhatItWrote)
+{
+    const QString set = shootSet(2, 2);
+    frmPrint2 &s = open();
+    QTest::mouseClick(s.imgXK[1], Qt::LeftButton);
+    bool editorShown = false;
+    QTimer::singleShot(0, [&] {
+        auto *editor = qobject_cast<frmPicEdit *>(QApplication::activeModalWidget());
+        editorShown = editor != nullptr;
+        sets.writeShot(set, 1, Qt::yellow); // as the editor writes the shot back
+        if (editor)
+            editor->reject();
+    });
+    s.cmdEdit->Click();
+    EXPECT_TRUE(editorShown);
+    EXPECT_EQ(s.imgXK[1]->pixmap().toImage().pixelColor(5, 5), QColor(Qt::yellow));
+    EXPECT_EQ(s.imgXK[0]->pixmap().toImage().pixelColor(5, 5), shotColor(0));
+}
+
+TEST_F(PrintScreen, KeypadWalksTheButtonsAndTheListsSideways)
+{
+    storedSet(QStringLiteral("20240101000000"), 1, 1);
+    appState().BrowseOnly = true;
+    writeSetting(QStringLiteral("autosize"), QStringLiteral("0")); // the paper lists take part
+    frmPrint2 &s = open();
+    s.activateWindow();
+    ASSERT_EQ(QApplication::focusWidget(), s.cmdPrint);
+    press(s.cmdPrint, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), s.cmdCancel);
+    press(s.cmdCancel, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), s.cmdViewType);
+    press(s.cmdViewType, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), s.cmdDel) << "browsing shows the delete button";
+    press(s.cmdDel, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), s.cmdViewType);
+    s.cmdDel->setFocus();
+    press(s.cmdDel, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), s.cmdEdit);
+    press(s.cmdEdit, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), s.cmdDel);
+
+    s.cobHisPath->setFocus();
+    press(s.cobHisPath, Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), s.Combo1);
+    press(s.Combo1, Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), s.cobHisPath);
+}
+
+} // namespace

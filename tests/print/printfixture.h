@@ -1,0 +1,105 @@
+#pragma once
+#include "templatefixture.h"
+#include "testsupport.h"
+
+#include "platform/printer.h"
+#include "platform/prompts.h"
+#include "platform/wallpaper.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+namespace xq::test {
+
+// A program folder with a template database and one photo set in it.
+class PhotoSetFolder {
+public:
+    // Templates 1 (one slot at 0, 0, 320 × 240), 2 (two slots side by side)
+    // and 4 (two by two).
+    PhotoSetFolder();
+    // Makes photo/<name>/ and returns its path (with '/').
+    QString makeSet(const QString &name);
+    // A 640 × 480 shot in one colour written as slot `slot`'s bitmap.
+    void writeShot(const QString &setPath, int slot, const QColor &color, QSize size = QSize(640, 480));
+
+    TempProgramFolder folder;
+};
+
+// The colour of shot i in the fixtures: clearly different per slot.
+QColor shotColor(int slot);
+
+// What the scripted printer reports and what it was given.
+struct PrinterScript {
+    QString name = QStringLiteral("scripted");
+    QSizeF area = QSizeF(16000, 11000); // printable twips
+    bool ready = true;
+    QString why = QStringLiteral("打印机已停止，请检查打印机");
+    QString refusal; // non-empty: printSheet fails with it
+    QList<QImage> sheets;
+    QList<QSizeF> sizes;
+};
+
+class ScriptedPrinter final : public Printer {
+public:
+    explicit ScriptedPrinter(PrinterScript *script) : s_(script) {}
+    QString defaultPrinter() override { return s_->name; }
+    QSizeF printableArea() override { return s_->area; }
+    bool ready(QString *why) override
+    {
+        if (!s_->ready)
+            *why = s_->why;
+        return s_->ready;
+    }
+    bool printSheet(const QImage &sheet, const QSizeF &size, QString *error) override
+    {
+        if (!s_->refusal.isEmpty()) {
+            *error = s_->refusal;
+            return false;
+        }
+        s_->sheets.append(sheet);
+        s_->sizes.append(size);
+        return true;
+    }
+
+private:
+    PrinterScript *s_;
+};
+
+class ScriptedWallpaper final : public WallpaperSetter {
+public:
+    ScriptedWallpaper(QStringList *files, const bool *works) : files_(files), works_(works) {}
+    bool setWallpaper(const QString &file) override
+    {
+        files_->append(file);
+        return *works_;
+    }
+
+private:
+    QStringList *files_;
+    const bool *works_;
+};
+
+// Messages answered with `answer`; the save dialog answers `savePath`.
+class PrintPrompts final : public Prompts {
+public:
+    int message(QWidget *, const QString &text, const QString &title, Icon, Buttons) override
+    {
+        messages.append(text);
+        titles.append(title);
+        return answer;
+    }
+    QString fileDialog(QWidget *, const FileQuestion &question) override
+    {
+        dialogs.append(question.title + QStringLiteral(" @ ") + question.folder);
+        return savePath;
+    }
+    QStringList messages;
+    QStringList titles;
+    QStringList dialogs;
+    int answer = AnswerOk;
+    QString savePath;
+};
+
+} // namespace xq::test

@@ -1,0 +1,103 @@
+#include "printfixture.h"
+
+#include "print/composition.h"
+#include "print/photoset.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace xq;
+using namespace xq::test;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// The tool finds the program folder from the set folder it is given.
+ToolRun xqtool(const QStringList &args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XQPAI_HOME"));
+    process.setProcessEnvironment(env);
+    process.start(builtAppFolder() + QStringLiteral("/xqtool"), args);
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+class PrintTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        set = sets.makeSet(QStringLiteral("20240102000000"));
+        for (int i = 0; i < 2; ++i)
+            sets.writeShot(set, i, shotColor(i));
+        ASSERT_TRUE(WritePsInfo(set, 2, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+        sets.makeSet(QStringLiteral("20240101000000")); // not a set
+    }
+    QString out(const QString &name) const { return sets.folder.file(name); }
+
+    PhotoSetFolder sets;
+    QString set;
+};
+
+TEST_F(PrintTool, ListsTheSetsOldestFirstWithWhetherTheyOpen)
+{
+    const ToolRun run = xqtool({QStringLiteral("sets"), sets.folder.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("20240101000000 template 0 slots 0 does-not-open\n"
+                                      "20240102000000 template 2 slots 2 opens\n"));
+}
+
+TEST_F(PrintTool, SheetAndPhotoAreWhatTheScreenComposes)
+{
+    ToolRun run = xqtool({QStringLiteral("sheet"), set, out(QStringLiteral("sheet.bmp"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    TemplateSlots layout;
+    ASSERT_TRUE(readTemplateSlots(2, layout));
+    QImage expected;
+    ASSERT_TRUE(ComposeSheet(1280, 960, set, layout, expected));
+    EXPECT_EQ(QImage(out(QStringLiteral("sheet.bmp"))).convertToFormat(QImage::Format_RGB32), expected);
+
+    run = xqtool({QStringLiteral("sheet"), set, out(QStringLiteral("small.bmp")), QStringLiteral("640"),
+                  QStringLiteral("480")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QImage(out(QStringLiteral("small.bmp"))).size(), QSize(640, 480));
+
+    run = xqtool({QStringLiteral("photo"), set, QStringLiteral("2"), out(QStringLiteral("photo.bmp")),
+                  QStringLiteral("1024"), QStringLiteral("768")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_TRUE(ComposePhoto(1024, 768, set, 1, expected));
+    EXPECT_EQ(QImage(out(QStringLiteral("photo.bmp"))).convertToFormat(QImage::Format_RGB32), expected);
+}
+
+TEST_F(PrintTool, FailuresSayWhyAndWriteNothing)
+{
+    EXPECT_EQ(xqtool({QStringLiteral("sheet"), set}).exitCode, 2);
+    EXPECT_EQ(xqtool({QStringLiteral("photo"), set, QStringLiteral("x"), out(QStringLiteral("p.bmp")),
+                      QStringLiteral("10"), QStringLiteral("10")})
+                  .exitCode,
+              2);
+    ToolRun run = xqtool({QStringLiteral("sheet"), photoSetPath(QStringLiteral("20240101000000")),
+                          out(QStringLiteral("none.bmp"))});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("psinfo.dat"))) << run.err.toStdString();
+
+    run = xqtool({QStringLiteral("photo"), set, QStringLiteral("3"), out(QStringLiteral("p.bmp")),
+                  QStringLiteral("100"), QStringLiteral("100")});
+    EXPECT_EQ(run.exitCode, 1);
+
+    ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
+    run = xqtool({QStringLiteral("sheet"), set, out(QStringLiteral("broken.bmp"))});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("2.bmp"))) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out(QStringLiteral("broken.bmp"))));
+}
+
+} // namespace
