@@ -285,10 +285,15 @@ int cRijndael::FileDecrypt(const std::filesystem::path &PlaintextFileName,
     in.readExactly(buffer.data(), last);
     decryptBlocks(buffer.data(), last / Block);
     const std::uint8_t m = buffer[last - 1];
-    if (m < Block)
+    if (m < Block) {
         last = last - Block + m;
-    else
+    } else {
         show("warning - incorrect length field in decrypted file.\nWrong key or keysize?");
+        // Garbage from a wrong key must not replace a file that exists; the
+        // abandoned replacement leaves it as it was.
+        if (std::filesystem::exists(PlaintextFileName))
+            return 0;
+    }
     out.write(buffer.data(), last);
     out.commit();
     return 0;

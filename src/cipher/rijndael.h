@@ -71,7 +71,8 @@ public:
     int FileEncrypt(const std::filesystem::path &PlaintextFileName,
                     const std::filesystem::path &CiphertextFileName) const;
     // 0, or 1 when the ciphertext file is empty or not a whole number of
-    // blocks (then neither file is opened).
+    // blocks (then neither file is opened). When the length field shows a
+    // wrong key, the warning is shown and an existing target is kept.
     int FileDecrypt(const std::filesystem::path &PlaintextFileName,
                     const std::filesystem::path &CiphertextFileName) const;
 

@@ -319,7 +319,9 @@ TEST_F(CipherFiles, RefusesCiphertextOfTheWrongSize)
     EXPECT_EQ(read(file("old")), (Bytes{'o', 'l', 'd'}));
 }
 
-TEST_F(CipherFiles, WrongKeyWarnsAndWritesEverything)
+// A new target gets every deciphered byte; an existing one is not replaced
+// by what a wrong key gives.
+TEST_F(CipherFiles, WrongKeyWarnsAndKeepsAnExistingTarget)
 {
     write(file("plain"), Bytes(40, 'x'));
     cipher.FileEncrypt(file("plain"), file("plain.aes"));
@@ -330,11 +332,16 @@ TEST_F(CipherFiles, WrongKeyWarnsAndWritesEverything)
         Shown wrongShown;
         wrongShown.attach(wrong);
         wrong.SetCipherKeyString("wrong " + std::to_string(k), 128);
+        std::filesystem::remove(file("back"));
         EXPECT_EQ(wrong.FileDecrypt(file("back"), file("plain.aes")), 0);
         if (!wrongShown.texts.empty()) {
             EXPECT_EQ(wrongShown.texts, std::vector<std::string>{"warning - incorrect length field in decrypted "
                                                                  "file.\nWrong key or keysize?"});
             EXPECT_EQ(read(file("back")).size(), 48u);
+            write(file("back"), Bytes{'g', 'o', 'o', 'd'});
+            EXPECT_EQ(wrong.FileDecrypt(file("back"), file("plain.aes")), 0);
+            EXPECT_EQ(read(file("back")), (Bytes{'g', 'o', 'o', 'd'}));
+            EXPECT_EQ(entries(), (QStringList{"back", "plain", "plain.aes"}));
             break;
         }
     }
