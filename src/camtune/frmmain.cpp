@@ -5,6 +5,7 @@
 #include "capture/capture.h"
 #include "platform/fonts.h"
 #include "platform/settings.h"
+#include "shell/screenrules.h"
 #include "shell/screenwidgets.h"
 #include "shell/skins.h"
 
@@ -102,6 +103,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
 
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - rect().center());
+    // Ordinary push buttons walk with Tab; a close through the window system exits.
+    installScreenRules(this, [this] { Command6_Click(); }, Command3);
     load();
 }
 
@@ -180,6 +183,8 @@ void frmMain::Command3_Click()
     if (index < 0 || index >= int(Option1.size()))
         index = 0;
     Option1[index]->setChecked(true);
+    // The arrow keys then walk the skins at once.
+    Option1[index]->setFocus();
 }
 
 void frmMain::Option1_Click(int index)

@@ -1,12 +1,12 @@
 #include "camtune/frmmain.h"
 #include "platform/fonts.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -24,7 +24,7 @@ int unload(int argc, char **argv)
     const QDeadlineTimer patience(kUnloadPatienceMs);
     while (QFile::exists(manager)) {
         if (!QFile::remove(manager) && patience.hasExpired()) {
-            std::fprintf(stderr, "camtune: cannot delete %s\n", qPrintable(manager));
+            xq::logWarning(QStringLiteral("cannot delete %1").arg(manager));
             return 1;
         }
         QCoreApplication::processEvents();

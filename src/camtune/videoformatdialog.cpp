@@ -1,5 +1,7 @@
 #include "camtune/videoformatdialog.h"
 
+#include "shell/screenrules.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -60,7 +62,7 @@ VideoFormatDialog::VideoFormatDialog(const QList<CaptureFormat> &offered, const 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     lstSize->setCurrentRow(offered_.isEmpty() ? -1 : currentRow);
-    lstSize->setFocus();
+    installScreenRules(this, [this] { reject(); }, lstSize);
 }
 
 void VideoFormatDialog::lstSize_Changed(int row)

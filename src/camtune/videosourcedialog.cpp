@@ -1,6 +1,7 @@
 #include "camtune/videosourcedialog.h"
 
 #include "platform/settings.h"
+#include "shell/screenrules.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -104,8 +105,7 @@ VideoSourceDialog::VideoSourceDialog(CaptureWindow *camera, QWidget *parent)
     connect(cmdDefault, &QPushButton::clicked, this, &VideoSourceDialog::cmdDefault_Click);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    if (!sliders.isEmpty())
-        sliders.first()->setFocus();
+    installScreenRules(this, [this] { reject(); }, sliders.isEmpty() ? static_cast<QWidget *>(cmdOK) : sliders.first());
 }
 
 void VideoSourceDialog::cmdDefault_Click()

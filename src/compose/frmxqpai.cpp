@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "shell/appstate.h"
+#include "shell/banner.h"
 #include "shell/frmabout.h"
 #include "shell/keypreview.h"
 #include "shell/screenrules.h"
@@ -176,6 +177,7 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     picADbox = new QWidget(this);
     picADbox->setObjectName(QStringLiteral("picADbox"));
     picADbox->setGeometry(24, 532, 468, 60);
+    adBanner_ = new AdBanner(picADbox);
 
     lblLogo = makeLogo(this);
     lblLogo->setToolTip(QStringLiteral("检查是否有更新"));
@@ -220,7 +222,6 @@ frmXqpai::~frmXqpai() = default;
 
 void frmXqpai::load()
 {
-    picADbox->move(-1000, -1000); // parked until a banner is shown
     lblValue->hide();
     lblMax->hide();
     Line1->hide();
@@ -286,6 +287,7 @@ void frmXqpai::activate()
         ReFreshMask();
         cmdShot->setEnabled(true);
     }
+    adBanner_->activate();
 }
 
 void frmXqpai::ReFreshMask()

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace xq {
 
+class AdBanner;
 class DigitalPhoto;
 class LQCommand;
 class Shooting;
@@ -100,6 +101,7 @@ private:
     bool previewKey(QKeyEvent *event);
     void removeAbandonedSet();
 
+    AdBanner *adBanner_;
     bool unloaded_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/skins.h"
 
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "shell/appstate.h"
 
@@ -26,10 +27,16 @@ QString SkinFile()
 QPixmap writeSkinFile(int id)
 {
     const QByteArray bytes = skinResource(id);
-    QPixmap picture;
-    if (!bytes.isEmpty() && writeFileAtomically(SkinFile(), bytes))
-        picture.load(SkinFile()); // the loader tells JPEG from bitmap by content
-    return picture;
+    if (bytes.isEmpty()) {
+        logWarning(QStringLiteral("skin %1: there is no such skin").arg(id));
+        return {};
+    }
+    QString error;
+    if (!writeFileAtomically(SkinFile(), bytes, &error)) {
+        logWarning(QStringLiteral("skin %1: %2").arg(id).arg(error));
+        return {};
+    }
+    return QPixmap(SkinFile()); // the loader tells JPEG from bitmap by content
 }
 
 void ShowSkin(QWidget *screen, int id)

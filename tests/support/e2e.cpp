@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 
 namespace xq::test {
@@ -35,6 +36,21 @@ void copyData(const QDir &from, const QDir &to)
 RunningStudio::RunningStudio()
 {
     copyData(QDir(builtAppFolder()), QDir(home_.path()));
+    // The studio under test never reaches the outside network: its banner is
+    // off unless a test points it at a server of its own.
+    setSetting(QStringLiteral("adurl"), QString());
+}
+
+void RunningStudio::setSetting(const QString &key, const QString &value) const
+{
+    QSettings store(config_.path() + QStringLiteral("/xqpai/xqpai.ini"), QSettings::IniFormat);
+    store.setValue(QStringLiteral("config/") + key, value);
+}
+
+QString RunningStudio::setting(const QString &key) const
+{
+    const QSettings store(config_.path() + QStringLiteral("/xqpai/xqpai.ini"), QSettings::IniFormat);
+    return store.value(QStringLiteral("config/") + key).toString();
 }
 
 RunningStudio::~RunningStudio()

@@ -26,6 +26,10 @@ public:
     void click(QPoint screenPoint) const;
     void key(const QString &keyName) const;
 
+    // The settings the programs under test share.
+    QString setting(const QString &key) const;
+    void setSetting(const QString &key, const QString &value) const;
+
     QString home() const { return home_.path(); }
     QString config() const { return config_.path(); }
 

@@ -1,3 +1,5 @@
+#include "platform/settings.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -9,6 +11,9 @@ int main(int argc, char **argv)
     QTemporaryDir config, state;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
+    // No test reaches the outside network: the main screen's banner starts
+    // switched off, and the banner tests point it at a server of their own.
+    xq::writeSetting(QStringLiteral("adurl"), QString());
     // Tests that need a real display ask for xcb; without one they skip.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariable("DISPLAY").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
