@@ -156,11 +156,15 @@ bool readPictureFileBytes(const QString &fileName, QByteArray &bytes, QString *e
         return failWith(error, QStringLiteral("%1 is larger than %2 MB; no picture file is that large")
                                    .arg(fileName)
                                    .arg(MaxPictureFileBytes >> 20));
-    QByteArray content = file.read(MaxPictureFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
+    // One buffer of the file's size and one more byte to see it did not grow:
+    // asking for the whole bound at once makes a buffer of that bound.
+    QByteArray content(file.size() + 1, Qt::Uninitialized);
+    const qint64 got = file.read(content.data(), content.size());
+    if (got < 0 || file.error() != QFileDevice::NoError)
         return failWith(error, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
-    if (content.size() > MaxPictureFileBytes)
+    if (got > file.size())
         return failWith(error, QStringLiteral("%1 grew while it was read").arg(fileName));
+    content.truncate(got);
     if (content.isEmpty())
         return failWith(error, QStringLiteral("%1 is empty").arg(fileName));
     bytes = std::move(content);
