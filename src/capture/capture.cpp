@@ -60,6 +60,12 @@ bool CaptureWindow::driverConnect(int index)
     auto pipeline = std::make_unique<capture::CapturePipeline>(d->slot);
     connect(pipeline.get(), &capture::CapturePipeline::errorOccurred, this, &CaptureWindow::reportError);
     connect(pipeline.get(), &capture::CapturePipeline::statusReported, this, &CaptureWindow::reportStatus);
+    // The report is queued from the streaming thread; one from a pipeline
+    // replaced meanwhile is stale.
+    connect(pipeline.get(), &capture::CapturePipeline::firstImageArrived, this, [this, from = pipeline.get()] {
+        if (d->pipeline.get() == from)
+            emit firstFrameArrived();
+    });
     if (!pipeline->start(std::move(*driver))) {
         logWarning(QStringLiteral("camera: %1 could not be started").arg(description));
         return false;
@@ -230,15 +236,19 @@ void ConnectCamera(QWidget *parent, CaptureState &state)
     window->setScale(true);
     window->setPreviewRate(66);
     window->setPreview(true);
-    SizeCaptureWindow(window, state);
+    // A camera slower than the status request is sized by its first frame.
+    if (!SizeCaptureWindow(window, state))
+        QObject::connect(
+            window, &CaptureWindow::firstFrameArrived, window, [window, &state] { SizeCaptureWindow(window, state); },
+            Qt::SingleShotConnection);
     state.CameraOnline = true;
 }
 
-void SizeCaptureWindow(CaptureWindow *window, CaptureState &state)
+bool SizeCaptureWindow(CaptureWindow *window, CaptureState &state)
 {
     CaptureStatus status;
     if (!window || !window->getStatus(status))
-        return;
+        return false;
     if (status.uiImageHeight == 480) {
         window->resize(int(status.uiImageWidth), 480);
         state.CapWidth = int(status.uiImageWidth);
@@ -248,6 +258,7 @@ void SizeCaptureWindow(CaptureWindow *window, CaptureState &state)
         state.CapWidth = 320;
         state.CapHeight = 240;
     }
+    return true;
 }
 
 int OnCaptureError(CaptureState &state, CaptureWindow *, int errorId, const QString &)

@@ -80,9 +80,12 @@ using CaptureCallback = std::function<int(CaptureWindow *, int, const QString &)
 // Driver 0 is chosen by the environment variable XQPAI_CAMERA:
 //   unset           the first video source GStreamer's device monitor lists;
 //   none            no driver;
-//   test[:WxH][:P]  a virtual camera: a live test picture of W×H (default
+//   test[:WxH][:P][:late=MS]
+//                   a virtual camera: a live test picture of W×H (default
 //                   640×480, or the stored size) in pattern P (a videotestsrc
-//                   pattern name such as smpte, red, green, blue, ball);
+//                   pattern name such as smpte, red, green, blue, ball),
+//                   whose first frame comes MS milliseconds after connecting
+//                   (a slow camera);
 //   file:PATH       a picture (shown as a still live stream) or a video file
 //                   (played in a loop).
 class CaptureWindow : public QWidget {
@@ -114,6 +117,10 @@ public:
     QList<CaptureControl> controls() const;
     bool setControl(const QString &name, int value);
 
+signals:
+    // The first frame of a connection has come; sent once per driverConnect.
+    void firstFrameArrived();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -130,9 +137,12 @@ QString captureDriverName(int index);
 
 // Creates a capture window in `parent`, connects driver 0 and starts the
 // preview. A window left unconnected by an earlier call in the same parent is
-// destroyed first; a window that was connected stays.
+// destroyed first; a window that was connected stays. A camera whose first
+// frame comes after the status request gave up is sized when it comes.
 void ConnectCamera(QWidget *parent, CaptureState &state);
-void SizeCaptureWindow(CaptureWindow *window, CaptureState &state);
+// Sizes the window and the preview to the delivered picture; false when the
+// driver reports no size yet.
+bool SizeCaptureWindow(CaptureWindow *window, CaptureState &state);
 int OnCaptureError(CaptureState &state, CaptureWindow *window, int errorId, const QString &text);
 int OnCaptureStatus(CaptureWindow *window, int statusId, const QString &text);
 void ClearCaptureCallbacks(CaptureState &state);

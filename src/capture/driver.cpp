@@ -130,17 +130,22 @@ bool isTestPattern(const QString &name)
            g_enum_get_value_by_nick(G_PARAM_SPEC_ENUM(spec)->enum_class, name.toUtf8().constData());
 }
 
-// "test[:WxH][:PATTERN]"; anything else after "test:" means no driver.
+// "test[:WxH][:PATTERN][:late=MS]"; anything else after "test:" means no
+// driver.
 std::optional<Driver> testDriver(const QString &options)
 {
     static const QRegularExpression sizeForm(QStringLiteral("^(\\d{1,4})x(\\d{1,4})$"));
+    static const QRegularExpression lateForm(QStringLiteral("^late=(\\d{1,6})$"));
     Driver driver;
     driver.kind = Driver::Kind::Test;
     QSize fixed;
     for (const QString &part : options.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         const auto m = sizeForm.match(part);
+        const auto late = lateForm.match(part);
         if (m.hasMatch())
             fixed = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+        else if (late.hasMatch())
+            driver.lateMs = late.captured(1).toInt();
         else if (isTestPattern(part))
             driver.pattern = part;
         else

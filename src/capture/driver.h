@@ -14,6 +14,7 @@ struct Driver {
     QString description;
     QList<CaptureFormat> formats; // what the driver offers; empty when unknown
     QString pattern;              // Test: videotestsrc pattern name
+    int lateMs = 0;               // Test: the first frame comes this much after start
     QString path;                 // Picture, Video: the file
     gst::Ptr<GstDevice> device;   // Device
 };

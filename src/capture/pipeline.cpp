@@ -102,6 +102,16 @@ bool sameControl(const QString &a, const QString &b)
     return captureControlKey(a) == captureControlKey(b);
 }
 
+// The virtual camera's slow start: what its source makes before the time it
+// was given is dropped, then the probe goes.
+GstPadProbeReturn dropEarlyBuffers(GstPad *, GstPadProbeInfo *info, gpointer lateMs)
+{
+    const GstClockTime pts = GST_BUFFER_PTS(GST_PAD_PROBE_INFO_BUFFER(info));
+    if (GST_CLOCK_TIME_IS_VALID(pts) && pts < GstClockTime(GPOINTER_TO_INT(lateMs)) * GST_MSECOND)
+        return GST_PAD_PROBE_DROP;
+    return GST_PAD_PROBE_REMOVE;
+}
+
 } // namespace
 
 CapturePipeline::CapturePipeline(std::shared_ptr<FrameSlot> slot) : slot_(std::move(slot)) {}
@@ -159,6 +169,11 @@ bool CapturePipeline::build(const CaptureFormat &format)
             g_object_set(head, "is-live", TRUE, nullptr);
             if (!driver_.pattern.isEmpty())
                 gst_util_set_object_arg(G_OBJECT(head), "pattern", driver_.pattern.toUtf8().constData());
+            if (driver_.lateMs > 0) {
+                const gst::Ptr<GstPad> pad(gst_element_get_static_pad(head, "src"));
+                gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, dropEarlyBuffers,
+                                  GINT_TO_POINTER(driver_.lateMs), nullptr);
+            }
         }
     } else if (kind == Kind::Device) {
         head = add(gst_device_create_element(driver_.device.get(), nullptr));
@@ -344,14 +359,18 @@ GstFlowReturn CapturePipeline::store(GstSample *taken)
     const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0);
     slot_->put(QImage(pixels, size.width(), size.height(), stride, QImage::Format_RGB32, releaseFrame,
                       mapped.release()));
+    bool first = false;
     {
         std::lock_guard lock(mutex_);
         if (imageSize_ == size && imageRate_ == rate)
             return GST_FLOW_OK;
+        first = !imageSize_.isValid();
         imageSize_ = size;
         imageRate_ = rate;
     }
     changed_.notify_all();
+    if (first)
+        emit firstImageArrived();
     return GST_FLOW_OK;
 }
 

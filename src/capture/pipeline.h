@@ -45,6 +45,8 @@ public:
 signals:
     void errorOccurred(int errorId, const QString &text);
     void statusReported(int statusId, const QString &text);
+    // The first image of this connection is in the frame slot.
+    void firstImageArrived();
 
 private:
     bool build(const CaptureFormat &format);

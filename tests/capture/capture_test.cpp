@@ -5,6 +5,7 @@
 #include "platform/gst.h"
 #include "platform/settings.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <cctype>
 #include <QTest>
@@ -111,6 +112,24 @@ INSTANTIATE_TEST_SUITE_P(VirtualCamera, CaptureSizing,
                                            SizingCase{"wide", "test:800x480", {800, 480}, {800, 480}}),
                          caseName<SizingCase>);
 
+// A camera whose first frame comes after the three seconds the status request
+// waits: the window stays small at first and is sized when the frame comes,
+// once.
+TEST_F(CaptureTest, SlowCameraIsSizedWhenItsFirstFrameComes)
+{
+    connectCamera(QStringLiteral("test:800x480:late=5000"));
+    ASSERT_TRUE(state.CameraOnline);
+    ASSERT_TRUE(state.CapWnd);
+    ASSERT_EQ(state.CapWnd->geometry(), QRect(0, 0, 319, 239)) << "the first frame came within the status request";
+    EXPECT_EQ(QSize(state.CapWidth, state.CapHeight), QSize(320, 240));
+
+    QSignalSpy firstFrames(state.CapWnd.data(), &CaptureWindow::firstFrameArrived);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state.CapWnd->size() == QSize(800, 480); }, kWaitMs));
+    EXPECT_EQ(QSize(state.CapWidth, state.CapHeight), QSize(800, 480));
+    QTest::qWait(300);
+    EXPECT_EQ(firstFrames.count(), 1);
+}
+
 struct DriverCase {
     const char *name;
     const char *spec;
@@ -142,6 +161,7 @@ TEST_P(CaptureWithoutDriver, LeavesAnUnconnectedWindowThatShowsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, CaptureWithoutDriver,
                          ::testing::Values(DriverCase{"none", "none"}, DriverCase{"badPattern", "test:nosuchpattern"},
+                                           DriverCase{"badLate", "test:late=soon"},
                                            DriverCase{"emptySize", "test:0x0"},
                                            DriverCase{"missingFile", "file:/nonexistent/cam.png"}),
                          caseName<DriverCase>);
