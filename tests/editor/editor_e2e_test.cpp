@@ -84,7 +84,7 @@ TEST_F(EditorOnX, CaptionAndDoodleAreWrittenIntoTheShotAndRestoreUndoesThem)
 {
     const QRect preview(origin + QPoint(28, 26), QSize(633, 480));
     const QImage previewBefore = studio.grabScreen().copy(preview);
-    openEditor();
+    ASSERT_NO_FATAL_FAILURE(openEditor());
 
     // A caption through the input box, stamped where it appears (the view's centre).
     clickEditor({740, 422}); // 添加文字
@@ -130,7 +130,7 @@ TEST_F(EditorOnX, CaptionAndDoodleAreWrittenIntoTheShotAndRestoreUndoesThem)
 
     // A second visit: a line, then 照片还原, then 完成编辑 gives back the shot
     // as this visit found it.
-    openEditor();
+    ASSERT_NO_FATAL_FAILURE(openEditor());
     clickEditor({740, 262}); // 开心涂鸦
     xdotool(at(photoOnScreen({100, 300})) << QStringLiteral("mousedown") << QStringLiteral("1"));
     xdotool(at(photoOnScreen({300, 300})));

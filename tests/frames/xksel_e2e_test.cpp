@@ -16,10 +16,14 @@ namespace {
 // two-slot template, a frame into each slot with keypad 1 and 2, Enter.
 class FramesOnX : public ::testing::Test {
 protected:
-    void start(const char *camera)
+    void SetUp() override
     {
         if (!haveDisplay())
             GTEST_SKIP() << "no X display";
+    }
+
+    void start(const char *camera)
+    {
         qputenv("XQPAI_CAMERA", camera);
         studio = std::make_unique<RunningStudio>();
         process = studio->start();
@@ -93,8 +97,8 @@ protected:
 
 TEST_F(FramesOnX, KeypadFramesOverTheLiveCamera)
 {
-    start("test:640x480:ball");
-    chooseTwoFrames();
+    ASSERT_NO_FATAL_FAILURE(start("test:640x480:ball"));
+    ASSERT_NO_FATAL_FAILURE(chooseTwoFrames());
 
     // Two pictures a moment apart: the first that differs from the one before.
     const QImage first = studio->grabScreen();
@@ -152,8 +156,8 @@ TEST_F(FramesOnX, KeypadFramesOverTheLiveCamera)
 
 TEST_F(FramesOnX, WithoutACameraShootingStartsInPhotoMode)
 {
-    start("none");
-    chooseTwoFrames();
+    ASSERT_NO_FATAL_FAILURE(start("none"));
+    ASSERT_NO_FATAL_FAILURE(chooseTwoFrames());
     const QImage shot = studio->grabScreen();
     saveShot(shot.copy(QRect(origin, QSize(800, 600))), QStringLiteral("xksel-photo-mode.png"));
     // The panel's blue below its buttons (the group box's style may shade it slightly).

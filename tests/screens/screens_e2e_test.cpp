@@ -113,7 +113,7 @@ protected:
 // ways, none trapping → template selection walked and left → exit by keypad.
 TEST_F(StudioByKeys, MainScreenAboutBoxAndTemplateSelection)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_FALSE(xq::keyboardLock().numLock()) << "the keypad drives the program with Num Lock off";
     ASSERT_TRUE(mainFocusOn(cmdBegin));
 
@@ -157,7 +157,7 @@ TEST_F(StudioByKeys, MainScreenAboutBoxAndTemplateSelection)
 TEST_F(StudioByKeys, WarningBoxByKeysAndShutdownOnTerminationSignal)
 {
     ASSERT_TRUE(QFile::remove(studio.home() + QStringLiteral("/dttMB.dat")));
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(mainFocusOn(cmdBegin));
     studio.key(QStringLiteral("Return"));
     EXPECT_TRUE(QTest::qWaitFor([] { return windowNamed(QStringLiteral("^错误$")); }, 10000))
