@@ -3,6 +3,7 @@
 #include "imaging/clsdib.h"
 #include "imaging/picturefiles.h"
 #include "imaging/resample.h"
+#include "platform/rounding.h"
 #include "print/photoset.h"
 
 #include <QBuffer>

@@ -14,6 +14,7 @@
 #include "platform/settings.h"
 #include "platform/sound.h"
 #include "platform/wallpaper.h"
+#include "platform/rounding.h"
 #include "print/composition.h"
 #include "print/photoset.h"
 #include "print/sheetlayout.h"

@@ -1,5 +1,6 @@
 #include "print/sheetlayout.h"
 
+#include "platform/rounding.h"
 #include "templates/templatedb.h"
 
 #include <array>
@@ -50,11 +51,6 @@ QStringList percentZoomEntries()
 double paperSheetHeight(int paper)
 {
     return kPapers.at(std::size_t(paper)).shortSideMm * kTwipsPerMm;
-}
-
-int roundHalfEven(double value)
-{
-    return int(std::nearbyint(value)); // the default rounding mode sends halves to even
 }
 
 SheetSize sheetOfHeight(double height)

@@ -30,9 +30,6 @@ QStringList percentZoomEntries();
 // The sheet height of a paper entry at 100 %: its short side times 56.69.
 double paperSheetHeight(int paper);
 
-// Rounds to the nearest integer, a half to the even one.
-int roundHalfEven(double value);
-
 struct SheetSize {
     float width = 0;  // always height × 4 / 3
     float height = 0;

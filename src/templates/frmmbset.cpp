@@ -4,6 +4,7 @@
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
 #include "platform/prompts.h"
+#include "platform/rounding.h"
 #include "platform/sound.h"
 #include "shell/appstate.h"
 #include "shell/screenrules.h"
@@ -30,20 +31,10 @@ constexpr double kMaxStep = 640;
 const QColor kBoxColor(160, 255, 160);
 const QColor kReadoutColor(255, 248, 240);
 
-// Nearest whole number, halves to the even neighbour.
-double roundHalfEven(double value)
-{
-    const double below = std::floor(value);
-    const double fraction = value - below;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0))
-        return below + 1;
-    return below;
-}
-
 // The 4 : 3 height of a box `width` wide, as the arrow buttons compute it.
 double fourToThreeHeight(double width)
 {
-    return std::floor(roundHalfEven(width * 240) / 320);
+    return std::floor(roundHalfEven(width * 240) / 320.0);
 }
 
 QString readoutText(double value)
@@ -189,8 +180,8 @@ double frmMBSet::step() const
 void frmMBSet::placeBox(int k, const QRectF &place)
 {
     places_[k] = place;
-    imgXK[k]->setGeometry(int(roundHalfEven(place.x())), int(roundHalfEven(place.y())),
-                          int(roundHalfEven(place.width())), int(roundHalfEven(place.height())));
+    imgXK[k]->setGeometry(roundHalfEven(place.x()), roundHalfEven(place.y()), roundHalfEven(place.width()),
+                          roundHalfEven(place.height()));
 }
 
 void frmMBSet::refreshReadouts()
@@ -281,7 +272,7 @@ void frmMBSet::finish()
         for (const QRectF &place : places_) {
             QStringList values{idText};
             for (double v : {place.x(), place.y(), place.width(), place.height()})
-                values.append(QString::number(qint64(roundHalfEven(v))));
+                values.append(QString::number(roundHalfEven(v)));
             statements.append(QStringLiteral("insert into ps ") +
                               QStringLiteral("(mb_id,psleft,pstop,pswidth,psheight) values ") + QStringLiteral("(") +
                               values.join(QLatin1Char(',')) + QStringLiteral(");"));

@@ -3,6 +3,7 @@
 #include "compose/frmxqpai.h"
 #include "editor/frmpicedit.h"
 #include "controls/lqcommand.h"
+#include "platform/rounding.h"
 #include "platform/settings.h"
 #include "print/composition.h"
 #include "print/frmprint2.h"

@@ -1,5 +1,6 @@
 #include "printfixture.h"
 
+#include "platform/rounding.h"
 #include "print/sheetlayout.h"
 
 #include <gtest/gtest.h>
