@@ -1,3 +1,5 @@
+#include "mainscreenfixture.h"
+
 #include "compose/frmxqpai.h"
 #include "controls/lqcommand.h"
 #include "platform/settings.h"
@@ -18,17 +20,14 @@ using namespace xq;
 
 namespace {
 
-class MainScreen : public ::testing::Test {
+class MainScreen : public test::MainScreenFixture {
 protected:
     void SetUp() override
     {
-        qputenv("XQPAI_CAMERA", "none");
-        resetAppState();
-        appState().SkinId = QStringLiteral("101");
-        writeSetting(QStringLiteral("delay"), QStringLiteral("0"));
+        MainScreenFixture::SetUp();
         writeSetting(QStringLiteral("force"), QStringLiteral("1"));
         seams.numLock = true;
-        screen = std::make_unique<frmXqpai>();
+        openScreen();
     }
 
     void startShooting(int slotCount)
@@ -44,10 +43,6 @@ protected:
         screen->cmdPrint->setEnabled(false);
         screen->activate();
     }
-
-    test::TempProgramFolder folder;
-    test::ScriptedSeams seams;
-    std::unique_ptr<frmXqpai> screen;
 };
 
 TEST_F(MainScreen, LoadSwitchesNumLockOffAndUnloadOn)

@@ -1,3 +1,5 @@
+#include "mainscreenfixture.h"
+
 #include "compose/frmxqpai.h"
 #include "compose/shooting.h"
 #include "controls/lqcommand.h"
@@ -29,14 +31,11 @@ private:
     const int *second_;
 };
 
-class Shooting : public ::testing::Test {
+class Shooting : public test::MainScreenFixture {
 protected:
     void SetUp() override
     {
-        qputenv("XQPAI_CAMERA", "none");
-        resetAppState();
-        appState().SkinId = QStringLiteral("101");
-        writeSetting(QStringLiteral("delay"), QStringLiteral("0"));
+        MainScreenFixture::SetUp();
         setClock(std::make_unique<ScriptedClock>(&second));
         registerScreen(ScreenId::Print, [this] {
             ++printVisits;
@@ -46,7 +45,7 @@ protected:
             ++templateVisits;
             return new QWidget;
         });
-        screen = std::make_unique<frmXqpai>();
+        openScreen();
         setMainScreen(screen.get());
         set = programFolderSet();
     }
@@ -78,13 +77,10 @@ protected:
     void shoot() { screen->cmdShot->Click(); }
     QImage shotOf(int slot) const { return QImage(shotFile(set, slot)); }
 
-    test::TempProgramFolder folder;
-    test::ScriptedSeams seams;
     int second = 0;
     int printVisits = 0;
     int templateVisits = 0;
     QString set;
-    std::unique_ptr<frmXqpai> screen;
 };
 
 TEST_F(Shooting, WithoutATemplateItAsksForOneAndSavesNothing)
