@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include "platform/seam.h"
+
 #include <QTime>
 
 namespace xq {
@@ -10,22 +12,18 @@ public:
     int secondOfMinute() override { return QTime::currentTime().second(); }
 };
 
-std::unique_ptr<Clock> &current()
-{
-    static std::unique_ptr<Clock> clock = std::make_unique<SystemClock>();
-    return clock;
-}
+constinit Seam<Clock> clockSeam([]() -> std::unique_ptr<Clock> { return std::make_unique<SystemClock>(); });
 
 } // namespace
 
 void setClock(std::unique_ptr<Clock> clock)
 {
-    current() = clock ? std::move(clock) : std::make_unique<SystemClock>();
+    clockSeam.set(std::move(clock));
 }
 
 Clock &clock()
 {
-    return *current();
+    return clockSeam.get();
 }
 
 } // namespace xq

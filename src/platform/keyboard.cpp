@@ -1,5 +1,7 @@
 #include "platform/keyboard.h"
 
+#include "platform/seam.h"
+
 #include <QGuiApplication>
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
@@ -42,25 +44,20 @@ private:
     static unsigned numLockMask(Display *dpy) { return XkbKeysymToModifiers(dpy, XK_Num_Lock); }
 };
 
-std::unique_ptr<KeyboardLock> &lockSlot()
-{
-    static std::unique_ptr<KeyboardLock> lock;
-    return lock;
-}
+constinit Seam<KeyboardLock> lockSeam([]() -> std::unique_ptr<KeyboardLock> {
+    return std::make_unique<X11KeyboardLock>();
+});
 
 } // namespace
 
 void setKeyboardLock(std::unique_ptr<KeyboardLock> lock)
 {
-    lockSlot() = std::move(lock);
+    lockSeam.set(std::move(lock));
 }
 
 KeyboardLock &keyboardLock()
 {
-    auto &slot = lockSlot();
-    if (!slot)
-        slot = std::make_unique<X11KeyboardLock>();
-    return *slot;
+    return lockSeam.get();
 }
 
 void SetNumLock(bool on)

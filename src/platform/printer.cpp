@@ -1,5 +1,7 @@
 #include "platform/printer.h"
 
+#include "platform/seam.h"
+
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -131,11 +133,7 @@ private:
     QSizeF pageSize_;
 };
 
-std::unique_ptr<Printer> &current()
-{
-    static std::unique_ptr<Printer> printer;
-    return printer;
-}
+constinit Seam<Printer> printerSeam(makeSystemPrinter);
 
 } // namespace
 
@@ -151,15 +149,12 @@ std::unique_ptr<Printer> makePdfPrinter(const QString &pdfFile, const QSizeF &pa
 
 void setPrinter(std::unique_ptr<Printer> printer)
 {
-    current() = std::move(printer);
+    printerSeam.set(std::move(printer));
 }
 
 Printer &printer()
 {
-    auto &slot = current();
-    if (!slot)
-        slot = makeSystemPrinter();
-    return *slot;
+    return printerSeam.get();
 }
 
 } // namespace xq

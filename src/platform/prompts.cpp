@@ -1,5 +1,7 @@
 #include "platform/prompts.h"
 
+#include "platform/seam.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -77,11 +79,7 @@ public:
     }
 };
 
-std::unique_ptr<Prompts> &promptsSlot()
-{
-    static std::unique_ptr<Prompts> p;
-    return p;
-}
+constinit Seam<Prompts> promptsSeam([]() -> std::unique_ptr<Prompts> { return std::make_unique<WidgetPrompts>(); });
 
 } // namespace
 
@@ -125,15 +123,12 @@ QStringList dialogNameFilters(const QString &filter)
 
 void setPrompts(std::unique_ptr<Prompts> p)
 {
-    promptsSlot() = std::move(p);
+    promptsSeam.set(std::move(p));
 }
 
 Prompts &prompts()
 {
-    auto &slot = promptsSlot();
-    if (!slot)
-        slot = std::make_unique<WidgetPrompts>();
-    return *slot;
+    return promptsSeam.get();
 }
 
 void showMessage(QWidget *owner, const QString &text, const QString &title, Prompts::Icon icon)

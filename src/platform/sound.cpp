@@ -2,6 +2,7 @@
 
 #include "platform/gst.h"
 #include "platform/paths.h"
+#include "platform/seam.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -74,11 +75,7 @@ private:
     GstElement *current_ = nullptr;
 };
 
-std::unique_ptr<SoundPlayer> &playerSlot()
-{
-    static std::unique_ptr<SoundPlayer> player;
-    return player;
-}
+constinit Seam<SoundPlayer> playerSeam([] { return makeGstSoundPlayer(); });
 
 } // namespace
 
@@ -89,15 +86,12 @@ std::unique_ptr<SoundPlayer> makeGstSoundPlayer(const QString &audioSink)
 
 void setSoundPlayer(std::unique_ptr<SoundPlayer> player)
 {
-    playerSlot() = std::move(player);
+    playerSeam.set(std::move(player));
 }
 
 SoundPlayer &soundPlayer()
 {
-    auto &slot = playerSlot();
-    if (!slot)
-        slot = makeGstSoundPlayer();
-    return *slot;
+    return playerSeam.get();
 }
 
 void PlayWave(const QString &path)

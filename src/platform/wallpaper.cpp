@@ -1,5 +1,7 @@
 #include "platform/wallpaper.h"
 
+#include "platform/seam.h"
+
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,11 +127,7 @@ public:
     }
 };
 
-std::unique_ptr<WallpaperSetter> &current()
-{
-    static std::unique_ptr<WallpaperSetter> setter;
-    return setter;
-}
+constinit Seam<WallpaperSetter> setterSeam(makeDesktopWallpaperSetter);
 
 } // namespace
 
@@ -140,15 +138,12 @@ std::unique_ptr<WallpaperSetter> makeDesktopWallpaperSetter()
 
 void setWallpaperSetter(std::unique_ptr<WallpaperSetter> setter)
 {
-    current() = std::move(setter);
+    setterSeam.set(std::move(setter));
 }
 
 WallpaperSetter &wallpaperSetter()
 {
-    auto &slot = current();
-    if (!slot)
-        slot = makeDesktopWallpaperSetter();
-    return *slot;
+    return setterSeam.get();
 }
 
 QString wallpaperFile()
