@@ -66,11 +66,8 @@ int listSets(const QStringList &args)
 {
     if (args.size() > 1)
         return usage(kSets);
-    if (!args.isEmpty()) {
-        if (!QFileInfo(args.first()).isDir())
-            return fail(QStringLiteral("not a folder: ") + args.first());
-        qputenv("XQPAI_HOME", QDir(args.first()).absolutePath().toLocal8Bit());
-    }
+    if (!args.isEmpty() && !useProgramFolder(args.first()))
+        return fail(QStringLiteral("not a folder: ") + args.first());
     QTextStream out(stdout);
     for (const QString &name : listPhotoSets()) {
         PsInfo info;

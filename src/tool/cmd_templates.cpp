@@ -3,8 +3,6 @@
 #include "platform/paths.h"
 #include "templates/templatedb.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTextStream>
 
 namespace xq::tool {
@@ -20,12 +18,9 @@ int listTemplates(const QStringList &args)
 {
     if (args.size() > 1)
         return usage(kTemplates);
-    if (!args.isEmpty()) {
-        if (!QFileInfo(args.first()).isDir())
-            return fail(QStringLiteral("not a folder: ") + args.first());
-        // The database is always the one of the program folder.
-        qputenv("XQPAI_HOME", QDir(args.first()).absolutePath().toLocal8Bit());
-    }
+    // The database is always the one of the program folder.
+    if (!args.isEmpty() && !useProgramFolder(args.first()))
+        return fail(QStringLiteral("not a folder: ") + args.first());
     QString status;
     const RecordSetPtr ids = RunSql(QStringLiteral("select mb_id from mb"), status);
     if (!ids)

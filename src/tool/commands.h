@@ -24,5 +24,8 @@ std::vector<Command> printCommands();
 int usage(const Command &command);
 // Prints "xqtool: <message>" to standard error and returns 1.
 int fail(const QString &message);
+// Points the program files (settings aside) at the program folder `folder`
+// named on the command line; false when it is not a folder.
+bool useProgramFolder(const QString &folder);
 
 } // namespace xq::tool

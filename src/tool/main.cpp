@@ -2,6 +2,8 @@
 
 #include "platform/log.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -18,6 +20,14 @@ int fail(const QString &message)
 {
     std::fprintf(stderr, "xqtool: %s\n", message.toLocal8Bit().constData());
     return 1;
+}
+
+bool useProgramFolder(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    qputenv("XQPAI_HOME", QDir(folder).absolutePath().toLocal8Bit());
+    return true;
 }
 
 } // namespace xq::tool
