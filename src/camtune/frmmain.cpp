@@ -62,11 +62,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     Frame1 = new QGroupBox(QStringLiteral("界面选择"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(692, 143, 93, 135);
-    Frame1->setAutoFillBackground(true);
-    QPalette framePalette = Frame1->palette();
-    framePalette.setColor(QPalette::Window, QColor(44, 125, 230));
-    framePalette.setColor(QPalette::WindowText, QColor(255, 255, 0));
-    Frame1->setPalette(framePalette);
+    setBackgroundColor(Frame1, QColor(44, 125, 230));
+    setTextColor(Frame1, QColor(255, 255, 0));
     Frame1->hide();
     options_ = new QButtonGroup(this);
     const QString captions[4] = {QStringLiteral("界 面 一"), QStringLiteral("界 面 二"), QStringLiteral("界 面 三"),

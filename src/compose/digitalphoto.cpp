@@ -7,6 +7,7 @@
 #include "platform/prompts.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
+#include "shell/screenwidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,10 +65,7 @@ const PanelButton kPanel[8] = {
 DigitalPhoto::DigitalPhoto(frmXqpai &screen) : QObject(&screen), screen_(screen)
 {
     QWidget *picPhoto = screen.picPhoto;
-    picPhoto->setAutoFillBackground(true);
-    QPalette background = picPhoto->palette();
-    background.setColor(QPalette::Window, background.color(QPalette::HighlightedText));
-    picPhoto->setPalette(background);
+    setBackgroundColor(picPhoto, picPhoto->palette().color(QPalette::HighlightedText));
     picPhotoShow = new PhotoBox(picPhoto);
     picPhotoShow->setObjectName(QStringLiteral("picPhotoShow"));
     picPhotoShow->installEventFilter(this);

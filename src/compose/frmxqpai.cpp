@@ -87,9 +87,7 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     setWindowTitle(QStringLiteral("星趣拍"));
     setFixedSize(800, 600);
     setFocusPolicy(Qt::StrongFocus);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(224, 224, 224));
-    setPalette(pal);
+    setBackgroundColor(this, QColor(224, 224, 224));
 
     const QRect preview(28, 26, 640, 480);
     // Back to front: the idle picture, the capture box, the photo area, the overlay.
@@ -111,10 +109,7 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     picMask = new FrameOverlay(this);
     picMask->setObjectName(QStringLiteral("picMask"));
     picMask->setGeometry(preview);
-    picMask->setAutoFillBackground(true);
-    QPalette maskPal = picMask->palette();
-    maskPal.setColor(QPalette::Window, QColor(255, 255, 192));
-    picMask->setPalette(maskPal);
+    setBackgroundColor(picMask, QColor(255, 255, 192));
 
     const QFont creditFont = uiFont(QStringLiteral("宋体"), 15.75);
     const QRect creditPlaces[3] = {{68, 66, 133, 25}, {68, 99, 183, 25}, {68, 132, 233, 25}};
@@ -139,10 +134,7 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setGeometry(735, 141, 3, 25);
-    Line1->setAutoFillBackground(true);
-    QPalette linePal = Line1->palette();
-    linePal.setColor(QPalette::Window, QColor(0, 255, 0));
-    Line1->setPalette(linePal);
+    setBackgroundColor(Line1, QColor(0, 255, 0));
     lblMax = counterLabel(this, {737, 138, 37, 29}, Qt::AlignRight);
     lblMax->setObjectName(QStringLiteral("lblMax"));
 

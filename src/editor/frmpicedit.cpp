@@ -35,10 +35,7 @@ QWidget *plainBox(QWidget *parent, const QRect &geometry, const QColor &color)
 {
     auto *box = new QWidget(parent);
     box->setGeometry(geometry);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, color);
-    box->setPalette(palette);
-    box->setAutoFillBackground(true);
+    setBackgroundColor(box, color);
     return box;
 }
 
@@ -78,9 +75,7 @@ frmPicEdit::frmPicEdit(QWidget *owner, const QString &shotFile)
     setWindowTitle(programTitle());
     setFixedSize(800, 600);
     move(screen()->geometry().center() - rect().center());
-    QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(0xE0, 0xFF, 0xE0));
-    setPalette(background);
+    setBackgroundColor(this, QColor(0xE0, 0xFF, 0xE0));
 
     picView = plainBox(this, {28, 26, 640, 480}, QColor(0xE0, 0xE0, 0xE0));
     picPaper = new QFrame(picView);

@@ -29,10 +29,7 @@ FrameGrid::FrameGrid(frmXKSel &screen) : QObject(&screen), screen_(screen)
     picXKBox = new QWidget(&screen);
     picXKBox->setObjectName(QStringLiteral("picXKBox"));
     picXKBox->setGeometry(28, 26, 640, 480);
-    picXKBox->setAutoFillBackground(true);
-    QPalette white = picXKBox->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    picXKBox->setPalette(white);
+    setBackgroundColor(picXKBox, Qt::white);
     picXKBox->hide();
     picXKBoxIN = new QWidget(picXKBox);
     picXKBoxIN->setObjectName(QStringLiteral("picXKBoxIN"));

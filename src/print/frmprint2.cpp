@@ -110,25 +110,16 @@ frmPrint2::~frmPrint2() = default;
 void frmPrint2::buildControls()
 {
     setUpTemplateScreen(this, QStringLiteral("frmPrint2"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(128, 128, 255));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    setBackgroundColor(this, QColor(128, 128, 255));
 
     picYL = new QWidget(this);
     picYL->setObjectName(QStringLiteral("picYL"));
     picYL->setGeometry(28, 26, 633, 480);
-    picYL->setAutoFillBackground(true);
-    QPalette grey = picYL->palette();
-    grey.setColor(QPalette::Window, QColor(224, 224, 224));
-    picYL->setPalette(grey);
+    setBackgroundColor(picYL, QColor(224, 224, 224));
 
     picMB = new QWidget(picYL);
     picMB->setObjectName(QStringLiteral("picMB"));
-    picMB->setAutoFillBackground(true);
-    QPalette white = picMB->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    picMB->setPalette(white);
+    setBackgroundColor(picMB, Qt::white);
     slotImage(0);
     shpSel = new SelectionFrame(picMB);
     shpSel->setObjectName(QStringLiteral("shpSel"));
@@ -143,11 +134,8 @@ void frmPrint2::buildControls()
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(24, 526, 524, 67);
     Frame1->setFont(uiFont(QStringLiteral("宋体"), 9.75, true));
-    Frame1->setAutoFillBackground(true);
-    QPalette framePal = Frame1->palette();
-    framePal.setColor(QPalette::Window, QColor(44, 125, 230));
-    framePal.setColor(QPalette::WindowText, QColor(0, 255, 0));
-    Frame1->setPalette(framePal);
+    setBackgroundColor(Frame1, QColor(44, 125, 230));
+    setTextColor(Frame1, QColor(0, 255, 0));
 
     Label1 = makeLabel(Frame1, "Label1", {14, 19}, QStringLiteral("历史照片："));
     cobHisPath = makeList(Frame1, "cobHisPath", {87, 17, 142, 21});

@@ -77,9 +77,7 @@ frmAbout::frmAbout(QWidget *owner)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("关于 ") + programTitle());
     setFixedSize(334, 321);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(224, 255, 224));
-    setPalette(pal);
+    setBackgroundColor(this, QColor(224, 255, 224));
 
     const QFont song = uiFont(QStringLiteral("新宋体"), 10.5);
     auto *title = new QLabel(programTitle() + QStringLiteral("   V ") + programVersion(), this);

@@ -30,9 +30,7 @@ frmSplash::frmSplash(QWidget *parent)
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(programTitle());
     setFixedSize(428, 316);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(224, 255, 224));
-    setPalette(p);
+    setBackgroundColor(this, QColor(224, 255, 224));
 
     const QFont big = uiFont(QStringLiteral("宋体"), 36, true);
     const QFont normal = uiFont(QStringLiteral("宋体"), 12, true);

@@ -35,6 +35,14 @@ void setTextColor(QWidget *widget, const QColor &color)
     widget->setPalette(palette);
 }
 
+void setBackgroundColor(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
 LQCommand *makeButton(QWidget *screen, const QString &name, const QRect &geometry, const QString &caption,
                       const QColor &color, const QString &toolTip)
 {

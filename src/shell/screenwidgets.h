@@ -14,6 +14,8 @@ class LQCommand;
 
 // Sets the colour of a label's or check box's text.
 void setTextColor(QWidget *widget, const QColor &color);
+// Fills a widget's background with one colour.
+void setBackgroundColor(QWidget *widget, const QColor &color);
 
 // An image button at its place, with the screens' 14.25-point 宋体 caption.
 LQCommand *makeButton(QWidget *screen, const QString &name, const QRect &geometry, const QString &caption,

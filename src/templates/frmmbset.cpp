@@ -9,6 +9,7 @@
 #include "shell/appstate.h"
 #include "shell/screenrules.h"
 #include "shell/screens.h"
+#include "shell/screenwidgets.h"
 #include "shell/skins.h"
 #include "templates/screenparts.h"
 #include "templates/templatedb.h"
@@ -199,10 +200,7 @@ QFrame *frmMBSet::newBox()
     auto *box = new QFrame(picMB);
     box->setObjectName(QStringLiteral("imgXK_%1").arg(imgXK.size()));
     box->setFrameShape(QFrame::Box);
-    box->setAutoFillBackground(true);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, kBoxColor);
-    box->setPalette(palette);
+    setBackgroundColor(box, kBoxColor);
     box->setToolTip(QStringLiteral("拖放位置=鼠标左键 改变大小=鼠标右键"));
     box->setMouseTracking(true);
     box->installEventFilter(this);

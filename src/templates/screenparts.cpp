@@ -24,10 +24,7 @@ QWidget *makeCanvas(QWidget *screen)
     auto *picMB = new QWidget(screen);
     picMB->setObjectName(QStringLiteral("picMB"));
     picMB->setGeometry(28, 26, 640, 480);
-    picMB->setAutoFillBackground(true);
-    QPalette palette = picMB->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    picMB->setPalette(palette);
+    setBackgroundColor(picMB, Qt::white);
     return picMB;
 }
 
