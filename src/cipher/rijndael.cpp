@@ -34,10 +34,17 @@ class InputFile {
 public:
     explicit InputFile(const std::filesystem::path &path) : path_(path)
     {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without O_NONBLOCK a pipe would be waited on; only a regular file
+        // has an end and a size to encipher.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         struct stat st;
         if (fd_ < 0 || ::fstat(fd_, &st) != 0)
             throwFileError("cannot read", path);
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd_);
+            errno = EINVAL;
+            throw std::system_error(errno, std::generic_category(), path.string() + " is not a regular file");
+        }
         size_ = static_cast<std::uint64_t>(st.st_size);
     }
     ~InputFile() { ::close(fd_); }

@@ -2,10 +2,10 @@
 
 #include "imaging/bmpformat.h"
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
+#include <QFileDevice>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -143,28 +143,9 @@ const Palette256 &palette256()
 
 bool readPictureFileBytes(const QString &fileName, QByteArray &bytes, QString *error)
 {
-    // Devices, pipes and sockets are refused before opening: /dev/zero never
-    // ends and opening a pipe waits for a writer.
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile())
-        return failWith(error, QStringLiteral("%1 is not a regular file").arg(fileName));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return failWith(error, QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString()));
-    // The size of the opened file: it may have been replaced since the check.
-    if (file.size() > MaxPictureFileBytes)
-        return failWith(error, QStringLiteral("%1 is larger than %2 MB; no picture file is that large")
-                                   .arg(fileName)
-                                   .arg(MaxPictureFileBytes >> 20));
-    // One buffer of the file's size and one more byte to see it did not grow:
-    // asking for the whole bound at once makes a buffer of that bound.
-    QByteArray content(file.size() + 1, Qt::Uninitialized);
-    const qint64 got = file.read(content.data(), content.size());
-    if (got < 0 || file.error() != QFileDevice::NoError)
-        return failWith(error, QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString()));
-    if (got > file.size())
-        return failWith(error, QStringLiteral("%1 grew while it was read").arg(fileName));
-    content.truncate(got);
+    QByteArray content;
+    if (!readRegularFile(fileName, MaxPictureFileBytes, content, error))
+        return false;
     if (content.isEmpty())
         return failWith(error, QStringLiteral("%1 is empty").arg(fileName));
     bytes = std::move(content);

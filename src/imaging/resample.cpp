@@ -4,6 +4,7 @@
 #include "imaging/resamplekernels.h"
 #include "platform/paths.h"
 
+#include <QBuffer>
 #include <QImageReader>
 
 #include <algorithm>
@@ -302,7 +303,12 @@ bool DIBFromPicture(ClsDIB &surface, const QString &fileName, const QImage &bitm
     QImage picture = bitmap;
     if (picture.isNull()) {
         // Icons are not bitmaps and are not taken.
-        if (QImageReader(fileName).format() == "ico" || !loadPicture(picture, fileName))
+        QByteArray bytes;
+        if (!readPictureFileBytes(fileName, bytes))
+            return false;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (QImageReader::imageFormat(&buffer) == "ico" || !loadPictureData(picture, bytes))
             return false;
     }
     if (newSize) {

@@ -1,6 +1,8 @@
 #include "print/photoset.h"
 
+#include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 #include "templates/templatedb.h"
 
 #include <QDir>
@@ -50,11 +52,14 @@ bool ReadPsInfo(const QString &setPath, PsInfo &info)
 {
     info.slotCount = 0;
     info.frameFiles.clear();
-    QFile file(setPath + QStringLiteral("psinfo.dat"));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPsInfoBytes)
+    QByteArray bytes;
+    QString error;
+    if (!readRegularFile(setPath + QStringLiteral("psinfo.dat"), kMaxPsInfoBytes, bytes, &error)) {
+        logWarning(QStringLiteral("photo set not opened: %1").arg(error));
         return false;
+    }
     QStringDecoder decoder("GB18030");
-    QStringList lines = QString(decoder.decode(file.readAll())).split(QLatin1Char('\n'));
+    QStringList lines = QString(decoder.decode(bytes)).split(QLatin1Char('\n'));
     for (QString &line : lines)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -96,27 +101,29 @@ QStringList listPhotoSets()
 
 bool DeletePhotoSet(const QString &setPath, QString *error)
 {
+    const auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
     const QString folder = QDir::cleanPath(setPath);
     const QFileInfo folderInfo(folder);
-    if (folderInfo.isSymLink() || !folderInfo.isDir()) {
-        if (error)
-            *error = QStringLiteral("%1 is not a photo-set folder").arg(folder);
-        return false;
-    }
-    QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::NoSymLinks);
-    for (const QFileInfo &f : files) {
-        if (!QFile::remove(f.filePath())) {
-            if (error)
-                *error = QStringLiteral("cannot delete %1").arg(f.filePath());
-            return false;
-        }
-    }
-    if (!QDir().rmdir(folder)) {
-        if (error)
-            *error = QStringLiteral("cannot remove the folder %1").arg(folder);
-        return false;
-    }
+    if (folderInfo.isSymLink() || !folderInfo.isDir())
+        return fail(QStringLiteral("%1 is not a photo-set folder").arg(folder));
+    // All or nothing: a set holding anything but plain files (a link, a
+    // folder) is left whole rather than half deleted. Hidden files count:
+    // a write cut off by a power loss leaves a hidden temporary behind.
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries)
+        if (entry.isSymLink() || !entry.isFile())
+            return fail(QStringLiteral("%1 holds %2, which is not a plain file; nothing was deleted")
+                            .arg(folder, entry.fileName()));
+    for (const QFileInfo &entry : entries)
+        if (!QFile::remove(entry.filePath()))
+            return fail(QStringLiteral("cannot delete %1").arg(entry.filePath()));
+    if (!QDir().rmdir(folder))
+        return fail(QStringLiteral("cannot remove the folder %1").arg(folder));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "templatedb.h"
 
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -39,6 +40,9 @@ Failure failureOf(sqlite3 *db)
 
 Connection openConnection()
 {
+    // The database engine would wait for ever on a pipe in its place.
+    if (!isRegularFileOrAbsent(programFile(QStringLiteral("dttMB.dat"))))
+        throw Failure{QStringLiteral("the template database is not a regular file")};
     sqlite3 *raw = nullptr;
     const int rc = sqlite3_open_v2(TemplateDbConnectionString().toUtf8().constData(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);

@@ -7,6 +7,10 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 using namespace xq;
 using namespace xq::test;
 
@@ -17,10 +21,16 @@ struct ToolRun {
     QString out, err;
 };
 
-// The tool finds the program folder from the set folder it is given.
+// The tool finds the program folder from the set folder it is given. It
+// runs with 2 GB of address space: a read that is not bounded fails rather
+// than taking the machine's memory.
 ToolRun xqtool(const QStringList &args)
 {
     QProcess process;
+    process.setChildProcessModifier([] {
+        const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("XQPAI_HOME"));
     process.setProcessEnvironment(env);
@@ -98,6 +108,44 @@ TEST_F(PrintTool, FailuresSayWhyAndWriteNothing)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("2.bmp"))) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(out(QStringLiteral("broken.bmp"))));
+}
+
+// A pipe, the endless zero device and a 2 GB file where psinfo.dat or a shot
+// belongs: the tool neither waits nor reads them whole, and says which file.
+TEST_F(PrintTool, FilesThatAreNoPlainSmallFilesAreRefused)
+{
+    const struct {
+        const char *name;
+        std::function<bool(const QString &path)> make;
+    } kinds[] = {
+        {"pipe", [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"link to /dev/zero", [](const QString &path) { return QFile::link(QStringLiteral("/dev/zero"), path); }},
+        {"2 GB", [](const QString &path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.resize(qint64(2) << 30);
+         }},
+    };
+    for (const char *victim : {"psinfo.dat", "1.bmp"})
+        for (const auto &kind : kinds) {
+            SCOPED_TRACE(std::string(victim) + ", " + kind.name);
+            const QString path = set + QString::fromLatin1(victim);
+            const QString keep = path + QStringLiteral(".keep");
+            ASSERT_TRUE(QFile::rename(path, keep));
+            ASSERT_TRUE(kind.make(path));
+
+            const ToolRun run = xqtool({QStringLiteral("sheet"), set, out(QStringLiteral("sheet.bmp"))});
+            EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QString::fromLatin1(victim))) << run.err.toStdString();
+            EXPECT_FALSE(QFile::exists(out(QStringLiteral("sheet.bmp"))));
+            const ToolRun list = xqtool({QStringLiteral("sets"), sets.folder.path()});
+            EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+            EXPECT_EQ(list.out.contains(QStringLiteral("20240102000000 template 2 slots 2 opens")),
+                      QString::fromLatin1(victim) != QStringLiteral("psinfo.dat"))
+                << list.out.toStdString();
+
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QFile::rename(keep, path));
+        }
 }
 
 } // namespace
