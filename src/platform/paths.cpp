@@ -7,10 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +45,45 @@ QByteArray temporaryNameFor(const QString &path)
     return QFile::encodeName(info.path()) + "/." + name + '.' + QByteArray::number(token, 16) + ".tmp";
 }
 
+bool isTemporaryName(const char *name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{1,8}\\.tmp$"));
+    return pattern.match(QString::fromLocal8Bit(name)).hasMatch();
+}
+
+// A temporary whose writer still runs holds a lock on it; one that can be
+// locked was left by a writer that died (a power loss, a kill) and is
+// removed. Links and anything but regular files are never touched.
+void removeIfAbandoned(int dirFd, const char *name)
+{
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened, named;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && ::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino
+        && named.st_dev == opened.st_dev)
+        ::unlinkat(dirFd, name, 0);
+    ::close(fd);
+}
+
 } // namespace
+
+void removeAbandonedTemporaries(const QString &folder)
+{
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR *dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return;
+    }
+    while (const dirent *entry = ::readdir(dir))
+        if (isTemporaryName(entry->d_name))
+            removeIfAbandoned(dirFd, entry->d_name);
+    ::closedir(dir);
+}
 
 AtomicFile::AtomicFile(const QString &path) : path_(path)
 {
@@ -54,12 +95,26 @@ AtomicFile::AtomicFile(const QString &path) : path_(path)
         fd_ = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0 && errno != EEXIST)
             break;
+        // The lock tells other writers this temporary is alive. Another
+        // writer may have taken it for abandoned in the moment before it
+        // was locked: then it is gone from the folder and a new name is
+        // needed.
+        struct stat st;
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            ::unlink(temp_.constData());
+            ::close(fd_);
+            fd_ = -1;
+        } else if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || st.st_nlink == 0)) {
+            ::close(fd_);
+            fd_ = -1;
+        }
     }
     if (fd_ < 0) {
         temp_.clear();
         fail(QStringLiteral("cannot create a file beside"));
         return;
     }
+    removeAbandonedTemporaries(QFileInfo(path).path());
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         ::fchmod(fd_, st.st_mode & 07777); // a replaced file keeps its permissions

@@ -43,6 +43,11 @@ private:
     int osError_ = 0;
 };
 
+// Removes the temporaries that writers killed in the middle of a write left
+// in `folder`. Every AtomicFile does this for its own folder; a temporary
+// still being written is never touched.
+void removeAbandonedTemporaries(const QString &folder);
+
 // The one way every output of the programs reaches the disk: all of `bytes`
 // through an AtomicFile. On failure *error (when given) gets its text for the
 // caller's own message.

@@ -297,6 +297,8 @@ void frmPrint2::cmdDel_Click()
             cobHisPath_Click();
         } else {
             logWarning(QStringLiteral("photo set not deleted: %1").arg(error));
+            showMessage(this, QStringLiteral("这组相片无法删除，相片都还在。\r\n请管理员检查相片文件夹。"), kError,
+                        Prompts::Icon::Warning);
         }
     }
     cobHisPath->setFocus();

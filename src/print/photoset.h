@@ -37,9 +37,9 @@ bool ReadPsInfo(const QString &setPath, PsInfo &info);
 // The names of the set folders, oldest first (plain text order).
 QStringList listPhotoSets();
 
-// Deletes a set: the regular files directly in its folder, then the folder.
-// Links are never followed (a linked set folder or file is left alone, so
-// the folder stays); anything left makes the removal fail.
+// Deletes a set: every file in its folder (hidden ones too), then the
+// folder. A linked set folder, or one that holds a link or a folder, is not
+// deleted at all: nothing is removed and *error says why.
 bool DeletePhotoSet(const QString &setPath, QString *error = nullptr);
 
 // After the set `deleted` is taken out of `names`: the set to show next, the

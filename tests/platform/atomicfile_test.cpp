@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +134,41 @@ TEST(AtomicFile, AbandonedStreamLeavesTheOldFile)
     } // a reader failed part-way: no commit
     EXPECT_EQ(readAll(target), "old");
     EXPECT_EQ(folderEntries(dir.path()), QStringList{"out.dat"});
+}
+
+// A writer killed in the middle (a power loss, a kill) leaves its hidden
+// temporary; the next write into that folder removes it, while a temporary
+// whose writer is still at work stays untouched.
+TEST(AtomicFile, TemporariesOfKilledWritersGoAtTheNextWrite)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("1.bmp");
+    for (int i = 0; i < 3; ++i) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            xq::AtomicFile file(target);
+            [[maybe_unused]] const bool written = file.write(pattern(100000));
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    // Each writer removed what the one killed before it left.
+    ASSERT_EQ(folderEntries(dir.path()).size(), 1);
+
+    xq::AtomicFile alive(dir.filePath("2.bmp"));
+    ASSERT_TRUE(alive.write("still being written"));
+    const QStringList beingWritten = folderEntries(dir.path()).filter(QStringLiteral(".2.bmp."));
+    ASSERT_EQ(beingWritten.size(), 1);
+    EXPECT_EQ(folderEntries(dir.path()), beingWritten) << "the killed writers' temporaries went";
+
+    ASSERT_TRUE(xq::writeFileAtomically(target, "shot"));
+    EXPECT_EQ(folderEntries(dir.path()), QStringList({beingWritten[0], QStringLiteral("1.bmp")}));
+    ASSERT_TRUE(alive.commit());
+    EXPECT_EQ(folderEntries(dir.path()), QStringList({QStringLiteral("1.bmp"), QStringLiteral("2.bmp")}));
+    EXPECT_EQ(readAll(dir.filePath("2.bmp")), "still being written");
 }
 
 TEST(Log, LinesGoToTheStateFolderAndTheFileStaysBounded)

@@ -305,6 +305,24 @@ TEST_F(PrintScreen, DeletingOpensTheNeighbourAndTheLastLeavesAnEmptyPage)
     EXPECT_TRUE(QDir(photoFolder()).exists());
 }
 
+// A set that cannot be deleted whole stays whole, in the list and on disk,
+// and the customer hears why in Chinese.
+TEST_F(PrintScreen, ASetThatCannotBeDeletedWholeStaysAndSaysSo)
+{
+    storedSet(QStringLiteral("20240101000000"), 2, 2);
+    const QString set = photoSetPath(QStringLiteral("20240101000000"));
+    ASSERT_TRUE(QDir(set).mkdir(QStringLiteral("sub")));
+    const QStringList before = folderEntries(set);
+    appState().BrowseOnly = true;
+    frmPrint2 &s = open();
+
+    s.cmdDel->Click();
+    EXPECT_EQ(folderEntries(set), before);
+    EXPECT_EQ(s.cobHisPath->currentText(), QStringLiteral("20240101000000"));
+    ASSERT_EQ(ui->messages.size(), 1);
+    EXPECT_TRUE(ui->messages[0].startsWith(QStringLiteral("这组相片无法删除"))) << ui->messages[0].toStdString();
+}
+
 TEST_F(PrintScreen, PreviewModesAndScrolling)
 {
     shootSet(1, 1);

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 using namespace xq;
 using namespace xq::test;
 
@@ -123,7 +126,9 @@ TEST_F(PhotoSets, DeletionRemovesTheShotsAndTheFolder)
     EXPECT_FALSE(QDir(set).exists());
 }
 
-TEST_F(PhotoSets, DeletionNeverFollowsALinkOutOfTheSet)
+// A set is deleted whole or not at all: a link or a folder inside it (which
+// deletion must not follow or empty) keeps every file where it was.
+TEST_F(PhotoSets, DeletionIsAllOrNothingAndNeverFollowsALink)
 {
     QDir outside(sets.folder.file(QStringLiteral("outside")));
     ASSERT_TRUE(outside.mkpath(QStringLiteral(".")));
@@ -131,19 +136,73 @@ TEST_F(PhotoSets, DeletionNeverFollowsALinkOutOfTheSet)
     ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
     keep.close();
 
-    // A link to a file inside the set, and a set folder that is itself a link.
-    const QString set = sets.makeSet(QStringLiteral("20240101120000"));
-    sets.writeShot(set, 0, Qt::red);
-    ASSERT_TRUE(QFile::link(keep.fileName(), set + QStringLiteral("2.bmp")));
-    QString error;
-    EXPECT_FALSE(DeletePhotoSet(set, &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(QFile::exists(shotFile(set, 0))) << "the regular shot goes";
-    EXPECT_TRUE(keep.exists());
+    const struct {
+        const char *name;
+        std::function<bool(const QString &set)> intruder;
+    } cases[] = {
+        {"linked shot", [&](const QString &set) { return QFile::link(keep.fileName(), set + "1.bmp"); }},
+        {"subfolder", [](const QString &set) { return QDir(set).mkdir(QStringLiteral("sub")); }},
+        {"linked folder", [&](const QString &set) { return QFile::link(outside.path(), set + "more"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString set = sets.makeSet(QStringLiteral("20240101120000"));
+        sets.writeShot(set, 1, Qt::red);
+        ASSERT_TRUE(WritePsInfo(set, 2, {QStringLiteral("a"), QStringLiteral("b")}));
+        ASSERT_TRUE(c.intruder(set));
+        const QStringList before = folderEntries(set);
+        QString error;
+        EXPECT_FALSE(DeletePhotoSet(set, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(folderEntries(set), before);
+        EXPECT_TRUE(keep.exists());
+        EXPECT_EQ(folderEntries(outside.path()), QStringList{QStringLiteral("keep.bmp")});
+        QDir(set).removeRecursively(); // does not follow the links
+    }
 
     ASSERT_TRUE(QFile::link(outside.path(), photoFolder() + QStringLiteral("20240202000000")));
     EXPECT_FALSE(DeletePhotoSet(photoSetPath(QStringLiteral("20240202000000"))));
     EXPECT_TRUE(keep.exists());
+}
+
+// A write cut off by a power loss leaves a hidden temporary in the set; the
+// set must still go.
+TEST_F(PhotoSets, DeletionTakesHiddenLeftoversWithIt)
+{
+    const QString set = sets.makeSet(QStringLiteral("20240101120000"));
+    sets.writeShot(set, 0, Qt::red);
+    QFile leftover(set + QStringLiteral(".1.bmp.3fa2c01b.tmp"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    ASSERT_TRUE(DeletePhotoSet(set));
+    EXPECT_FALSE(QDir(set).exists());
+}
+
+// Files where psinfo.dat belongs that never end, never answer or are far
+// too large: the set does not open, and nothing waits or reads them whole.
+TEST_F(PhotoSets, PsInfoThatIsNoPlainSmallFileDoesNotOpen)
+{
+    const struct {
+        const char *name;
+        std::function<bool(const QString &path)> make;
+    } cases[] = {
+        {"pipe", [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"link to /dev/zero", [](const QString &path) { return QFile::link(QStringLiteral("/dev/zero"), path); }},
+        {"2 GB", [](const QString &path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.write("2\r\n\"a\"\r\n\"b\"\r\n") > 0
+                    && file.resize(qint64(2) << 30);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString set = sets.makeSet(QStringLiteral("20240101120000"));
+        ASSERT_TRUE(c.make(set + QStringLiteral("psinfo.dat")));
+        PsInfo info;
+        EXPECT_FALSE(ReadPsInfo(set, info));
+        EXPECT_EQ(info.slotCount, 0);
+        QDir(set).removeRecursively();
+    }
 }
 
 TEST(SetAfterDeletion, NextNewerOrTheNewestOrNothing)
