@@ -8,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -59,25 +61,49 @@ void prepareSharedState()
     state.CapWidth = 320;
     state.CapHeight = 240;
     QDir(programFolder()).mkdir(QStringLiteral("photo"));
+    // A shot cut off by a power loss leaves a hidden temporary in its set.
+    const QDir photo(programFile(QStringLiteral("photo")));
+    for (const QString &set : photo.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        removeAbandonedTemporaries(photo.filePath(set));
 }
 
-void quitOnTerminationSignals()
+void catchTerminationSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0)
         return;
-    auto *notifier = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        char byte;
-        [[maybe_unused]] const ssize_t read = ::read(signalSockets[0], &byte, 1);
-        // exit, not quit: no window is asked to close, so none can refuse.
-        QCoreApplication::exit(0);
-    });
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
+}
+
+namespace {
+
+void endEventLoop()
+{
+    // exit, not quit: no window is asked to close, so none can refuse. Before
+    // the loop runs (start-up lets events through on its own) exit does
+    // nothing, so the request waits for the loop.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+    else
+        QTimer::singleShot(10, QCoreApplication::instance(), endEventLoop);
+}
+
+} // namespace
+
+void quitOnTerminationSignals()
+{
+    if (signalSockets[0] < 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalSockets[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t read = ::read(signalSockets[0], &byte, 1);
+        endEventLoop();
+    });
 }
 
 } // namespace xq

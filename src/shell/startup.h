@@ -13,9 +13,13 @@ std::unique_ptr<QLockFile> acquireSingleInstance();
 // and the "photo" folder.
 void prepareSharedState();
 
-// Ends the event loop on SIGTERM, SIGINT or SIGHUP (a logout, a shutdown,
-// Ctrl+C), so the program leaves through its ordinary end and the shutdown
-// steps still run.
+// SIGTERM, SIGINT and SIGHUP (a logout, a shutdown, Ctrl+C) end the program
+// through its ordinary end, so the shutdown steps still run.
+// catchTerminationSignals() comes first in main, before anything else: from
+// then on such a signal is kept. quitOnTerminationSignals(), once the
+// application object exists, hands it to the event loop, which ends as soon
+// as it runs, however early in the start-up the signal came.
+void catchTerminationSignals();
 void quitOnTerminationSignals();
 
 } // namespace xq

@@ -17,6 +17,7 @@
 // over two seconds later.
 int main(int argc, char **argv)
 {
+    xq::catchTerminationSignals();
     QApplication app(argc, argv);
     // No application display name: the platform would append it to every
     // window title, and message boxes carry exactly their own titles.

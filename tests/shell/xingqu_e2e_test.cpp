@@ -3,6 +3,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace xq::test;
 
 namespace {
@@ -77,6 +79,23 @@ TEST_F(XingquOnX, ChoosesATemplateFromTheMainScreen)
     studio.click(origin + QPoint(690 + 50, 473 + 16)); // the frame selection's cmdCancel
     EXPECT_TRUE(QTest::qWaitFor([&] { return canvasPicture() == idle; }, 10000));
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// A termination signal ends the studio whenever it comes, also in the middle
+// of the start-up, before the event loop runs.
+TEST(XingquSignals, TerminationDuringStartUpIsNeverLost)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no X display";
+    for (int delayMs : {0, 30, 100, 300, 1000, 3000}) {
+        SCOPED_TRACE(delayMs);
+        RunningStudio studio;
+        QProcess *xingqu = studio.start();
+        ASSERT_TRUE(xingqu->waitForStarted());
+        QTest::qWait(delayMs);
+        ::kill(pid_t(xingqu->processId()), SIGTERM);
+        EXPECT_TRUE(xingqu->waitForFinished(15000)) << "still running after SIGTERM";
+    }
 }
 
 } // namespace
