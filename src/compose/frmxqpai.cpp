@@ -397,9 +397,17 @@ void frmXqpai::cmdSwitch_Click()
         ChangeGet();
 }
 
+void frmXqpai::leaveShooting()
+{
+    shooting->cancelSelfTimer();
+    AppState &state = appState();
+    state.CurTemplateId = 0;
+    state.ReshootPending = false;
+}
+
 void frmXqpai::cmdCancel_Click()
 {
-    appState().CurTemplateId = 0;
+    leaveShooting();
     activate();
     picPhoto->hide();
     cmdBegin->setCommandEnabled(true);
@@ -427,12 +435,10 @@ void frmXqpai::Command1_Click()
 
 void frmXqpai::Command2_Click()
 {
-    AppState &state = appState();
-    state.CurTemplateId = 0;
+    leaveShooting();
     PicMovie->show();
     picCap->hide();
     picMask->hide();
-    state.ReshootPending = false;
 }
 
 void frmXqpai::chkDelay_Click()

@@ -99,6 +99,8 @@ private:
     void chkDelay_Click();
     void chkForce_Click();
     bool previewKey(QKeyEvent *event);
+    // Ends the session on this screen: no countdown left, no template, no retake.
+    void leaveShooting();
     void removeAbandonedSet();
 
     AdBanner *adBanner_;

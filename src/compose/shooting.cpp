@@ -53,8 +53,19 @@ void Shooting::cmdShot_Click()
     selfTimer_.start();
 }
 
+void Shooting::cancelSelfTimer()
+{
+    selfTimer_.stop();
+}
+
 void Shooting::selfTimerTick()
 {
+    // The customer left the shooting meanwhile: there is no slot to fill.
+    const AppState &state = appState();
+    if (state.CurTemplateId == 0 && !state.ReshootPending) {
+        selfTimer_.stop();
+        return;
+    }
     if ((clock().secondOfMinute() - startSecond_ + 60) % 60 <= 3)
         return;
     selfTimer_.stop();

@@ -25,6 +25,8 @@ public:
     // Writes the last grabbed picture as the shot of the slot in lblValue.
     bool SavPic(QString *error = nullptr);
 
+    // Leaving the shooting stops a running countdown: no shot follows it.
+    void cancelSelfTimer();
     bool selfTimerRunning() const { return selfTimer_.isActive(); }
     const QImage &Picture2() const { return picture2_; }
 

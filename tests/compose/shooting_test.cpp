@@ -178,6 +178,44 @@ TEST_P(SelfTimer, EndsWhenMoreThanThreeSecondsPassedAndBlocksTheShotMeanwhile)
 
 INSTANTIATE_TEST_SUITE_P(Seconds, SelfTimer, ::testing::Values(TimerCase{10, 13, 14}, TimerCase{58, 1, 2}));
 
+// Leaving the shooting while the self-timer counts (Esc or the give-up
+// button) takes no shot: no file, no step of the counter, no print screen.
+// Giving up a retake ends the retake too.
+struct LeaveCase {
+    const char *name;
+    bool giveUp; // the give-up button, else Esc
+    bool retake;
+};
+
+class LeavingTheCountdown : public Shooting, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingTheCountdown, TakesNoShot)
+{
+    const LeaveCase c = GetParam();
+    startShooting(2);
+    appState().ReshootPending = c.retake;
+    screen->chkDelay->setChecked(true);
+    second = 10;
+    shoot();
+    ASSERT_TRUE(screen->shooting->selfTimerRunning());
+    if (c.giveUp)
+        screen->cmdCancel->Click();
+    else
+        QTest::keyClick(screen.get(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->shooting->selfTimerRunning());
+    EXPECT_FALSE(appState().ReshootPending);
+    second = 20;
+    QTest::qWait(300); // several clock readings
+    EXPECT_FALSE(QFile::exists(shotFile(set, 0)));
+    EXPECT_EQ(screen->lblValue->text(), QStringLiteral("1"));
+    EXPECT_EQ(printVisits, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheCountdown,
+                         ::testing::Values(LeaveCase{"Esc", false, false}, LeaveCase{"EscInARetake", false, true},
+                                           LeaveCase{"GiveUp", true, false}, LeaveCase{"GiveUpARetake", true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(Shooting, ShotIsThePreviewStackAndNoOtherWindow)
 {
     startShooting(2);
