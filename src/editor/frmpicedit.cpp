@@ -7,6 +7,7 @@
 #include "editor/photosurface.h"
 #include "imaging/picturefiles.h"
 #include "platform/fonts.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/sound.h"
@@ -236,8 +237,9 @@ void frmPicEdit::cmdOK_Click()
     buffer.open(QIODevice::WriteOnly);
     QString error;
     if (!QImageWriter(&buffer, "bmp").write(surface->image()) || !writeFileAtomically(shotFile_, bytes, &error)) {
-        showMessage(this, QStringLiteral("相片保存失败，原来的相片没有改变。\n") + error, QStringLiteral("错误"),
-                    Prompts::Icon::Warning);
+        logWarning(QStringLiteral("edited photo not saved: %1").arg(error));
+        showMessage(this, QStringLiteral("相片保存失败，原来的相片没有改变。\n请检查磁盘空间后再保存一次。"),
+                    QStringLiteral("错误"), Prompts::Icon::Warning);
         return;
     }
     accept();

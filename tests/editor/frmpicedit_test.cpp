@@ -3,10 +3,12 @@
 #include "controls/colorbutton.h"
 #include "controls/lqcommand.h"
 #include "editor/photosurface.h"
+#include "platform/log.h"
 #include "testsupport.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QScrollBar>
 #include <QTest>
@@ -309,6 +311,7 @@ TEST_F(Editor, FailedWriteKeepsTheOldShotAndTheEdits)
     open();
     emit editor->cmdPaint->Click();
     drag({100, 100}, {300, 300});
+    const qint64 logged = QFileInfo(logFilePath()).size();
     {
         FileSizeLimit limit(100 * 1024);
         emit editor->cmdOK->Click();
@@ -316,7 +319,10 @@ TEST_F(Editor, FailedWriteKeepsTheOldShotAndTheEdits)
     EXPECT_EQ(readShot(), original);
     ASSERT_EQ(seams.messages.size(), 1);
     EXPECT_TRUE(seams.messages[0].startsWith("相片保存失败")) << seams.messages[0].toStdString();
-    EXPECT_TRUE(seams.messages[0].contains("1.bmp")) << "the reason names the file";
+    EXPECT_FALSE(seams.messages[0].contains("1.bmp")) << "the system's text goes to the log, not to the customer";
+    QFile log(logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly) && log.seek(logged));
+    EXPECT_TRUE(log.readAll().contains("1.bmp")) << "the log names the file";
     EXPECT_TRUE(editor->isVisible()); // the drawing is still there to try again
     QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     files.removeOne("skin.jpg");
