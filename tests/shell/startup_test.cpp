@@ -39,6 +39,20 @@ TEST_F(StartupTest, FirstRunUsesDefaultsAndRecordsTheProgramFolder)
     EXPECT_TRUE(QDir(folder.file(QStringLiteral("photo"))).exists());
 }
 
+// A power loss during a shot leaves the shot's hidden temporary in its set;
+// the next start clears it and keeps everything else.
+TEST_F(StartupTest, StartClearsWhatKilledWritesLeftInTheSets)
+{
+    const QString set = folder.file(QStringLiteral("photo/20240101120000"));
+    ASSERT_TRUE(QDir().mkpath(set));
+    for (const char *name : {"1.bmp", ".2.bmp.5c0ffee.tmp", ".notes"}) {
+        QFile file(set + QLatin1Char('/') + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    prepareSharedState();
+    EXPECT_EQ(test::folderEntries(set), QStringList({QStringLiteral(".notes"), QStringLiteral("1.bmp")}));
+}
+
 TEST_F(StartupTest, LaterRunsKeepTheStoredValues)
 {
     writeSetting(QStringLiteral("installpath"), QStringLiteral("/somewhere/else"));
