@@ -1,5 +1,5 @@
 // Makes the program's own artwork and sounds at build time, so no binary
-// artwork lives in the source tree. Usage: xq_artgen pictures|sounds FOLDER
+// artwork lives in the source tree. Usage: xq_artgen pictures|sounds|icons FOLDER
 #include "artgen.h"
 
 #include <QDir>
@@ -31,8 +31,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
-    if (args.size() != 3 || (mode != QLatin1String("pictures") && mode != QLatin1String("sounds"))) {
-        std::fprintf(stderr, "usage: xq_artgen pictures|sounds FOLDER\n");
+    if (args.size() != 3
+        || (mode != QLatin1String("pictures") && mode != QLatin1String("sounds") && mode != QLatin1String("icons"))) {
+        std::fprintf(stderr, "usage: xq_artgen pictures|sounds|icons FOLDER\n");
         return 2;
     }
     const QString folder = args.at(2);
@@ -40,8 +41,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "xq_artgen: cannot make %s\n", qPrintable(folder));
         return 1;
     }
-    const bool ok = mode == QLatin1String("pictures")
-        ? artgen::writeSkins(folder) && artgen::writePictures(folder) && artgen::writePanelIcons(folder)
-        : artgen::writeSounds(folder);
+    bool ok = false;
+    if (mode == QLatin1String("pictures"))
+        ok = artgen::writeSkins(folder) && artgen::writePictures(folder) && artgen::writePanelIcons(folder);
+    else if (mode == QLatin1String("sounds"))
+        ok = artgen::writeSounds(folder);
+    else
+        ok = artgen::writeAppIcons(folder);
     return ok ? 0 : 1;
 }

@@ -11,6 +11,7 @@ bool writeSkins(const QString &folder);    // skin101.jpg … skin104.jpg, skin1
 bool writePictures(const QString &folder); // button-up/over/down.png, idle.jpg, credits.png
 bool writePanelIcons(const QString &folder); // photo0.png … photo7.png (32 x 32), pad.png
 bool writeSounds(const QString &folder);   // the six sounds of the program folder
+bool writeAppIcons(const QString &folder); // xingqu-N.png, camtune-N.png for the launchers, N = 32 … 256
 
 // Writes a picture through a temporary file; quality only matters to JPEG.
 bool savePicture(const QImage &picture, const QString &path, const char *format, int quality = 92);

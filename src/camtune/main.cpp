@@ -1,4 +1,5 @@
 #include "camtune/frmmain.h"
+#include "platform/commandline.h"
 #include "platform/fonts.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -38,10 +39,18 @@ int unload(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    if (xq::answerStandardOption(argc, argv,
+                                 QStringLiteral("usage: camtune [unload]\n"
+                                                "Shows the camera, sets its format and picture controls and picks the\n"
+                                                "studio's skin. \"unload\" deletes manager.exe from the program folder.\n")))
+        return 0;
     // Only the whole argument text "unload", exactly, selects the removal.
     if (argc == 2 && std::strcmp(argv[1], "unload") == 0)
         return unload(argc, argv);
     QApplication app(argc, argv);
+    QString error;
+    if (!xq::prepareProgramFolder(&error))
+        xq::logWarning(QStringLiteral("program folder not prepared: %1").arg(error));
     xq::installFontSubstitutes();
     xq::frmMain screen;
     screen.show();

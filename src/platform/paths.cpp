@@ -1,6 +1,7 @@
 #include "platform/paths.h"
 
 #include "platform/log.h"
+#include "platform/regularfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -19,12 +21,94 @@
 
 namespace xq {
 
+namespace {
+
+// Shipped data files are copied whole; none comes near this.
+constexpr qint64 kMaxShippedFileBytes = qint64(256) << 20;
+const char kShippedStamp[] = ".shipped";
+
+// The build leaves the programs with their data in one writable folder that
+// can be carried anywhere; that folder is used as it is.
+bool isPortableFolder(const QString &folder)
+{
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0
+           && QFileInfo(folder + QStringLiteral("/dttMB.dat")).isFile();
+}
+
+QString userProgramFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/xqpai");
+}
+
+// Copies every regular file under `from` that `to` does not have yet; what
+// is there stays as it is.
+bool copyMissing(const QString &from, const QString &to, QString *error)
+{
+    const QFileInfo source(from);
+    if (source.isSymLink())
+        return true;
+    if (source.isDir()) {
+        if (!QDir().mkpath(to)) {
+            if (error)
+                *error = QStringLiteral("cannot make the folder %1").arg(to);
+            return false;
+        }
+        const QStringList names = QDir(from).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+        for (const QString &name : names)
+            if (!copyMissing(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name, error))
+                return false;
+        return true;
+    }
+    if (!source.isFile() || QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        return true;
+    QByteArray bytes;
+    return readRegularFile(from, kMaxShippedFileBytes, bytes, error) && writeFileAtomically(to, bytes, error);
+}
+
+} // namespace
+
 QString programFolder()
 {
     const QByteArray home = qgetenv("XQPAI_HOME");
     if (!home.isEmpty())
         return QDir::cleanPath(QString::fromLocal8Bit(home));
-    return QCoreApplication::applicationDirPath();
+    const QString executables = QCoreApplication::applicationDirPath();
+    return isPortableFolder(executables) ? executables : userProgramFolder();
+}
+
+QString shippedDataFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" XQ_SHIPPED_DATA));
+}
+
+bool prepareProgramFolder(QString *error)
+{
+    const QString folder = programFolder();
+    if (!qEnvironmentVariableIsEmpty("XQPAI_HOME") || folder == QCoreApplication::applicationDirPath())
+        return true;
+    // Filled once per shipped version: a new package adds its new frames,
+    // and what the user deleted or changed in between stays so.
+    const QString stamp = folder + QLatin1Char('/') + QLatin1String(kShippedStamp);
+    const QByteArray version = QByteArrayLiteral(XQ_VERSION "\n");
+    QByteArray seen;
+    if (readRegularFile(stamp, 64, seen) && seen == version)
+        return true;
+    const QString shipped = shippedDataFolder();
+    if (!QFileInfo(shipped + QStringLiteral("/dttMB.dat")).isFile()) {
+        if (error)
+            *error = QStringLiteral("no shipped data in %1").arg(shipped);
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return false;
+    }
+    for (const char *part : {"dttMB.dat", "bkg", "sound"})
+        if (!copyMissing(shipped + QLatin1Char('/') + QLatin1String(part), folder + QLatin1Char('/') + QLatin1String(part),
+                         error))
+            return false;
+    return writeFileAtomically(stamp, version, error);
 }
 
 QString programFile(const QString &relative)

@@ -4,9 +4,23 @@
 
 namespace xq {
 
-// The folder that holds the programs and every data file beside them.
-// XQPAI_HOME overrides it, so each test works in a program folder of its own.
+// The folder that holds every data file of the programs. XQPAI_HOME
+// overrides it, so each test works in a program folder of its own. Otherwise
+// it is the folder of the executables when that is a writable folder with a
+// template database (the portable folder the build lays out), and else, for
+// an installed studio, "xqpai" in the user's data folder.
 QString programFolder();
+
+// Where an installed studio keeps the data it ships ("share/xqpai" beside
+// the executables' "bin").
+QString shippedDataFolder();
+
+// Fills the user's program folder of an installed studio from the shipped
+// data: every file it does not have yet, once per shipped version; the
+// user's own files and changes are never overwritten. Nothing to do for a
+// portable folder or XQPAI_HOME. False, with a reason, when it cannot be
+// filled.
+bool prepareProgramFolder(QString *error = nullptr);
 
 // programFolder() joined with a relative name such as "sound/ready.wav".
 QString programFile(const QString &relative);

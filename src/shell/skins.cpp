@@ -31,12 +31,14 @@ QPixmap writeSkinFile(int id)
         logWarning(QStringLiteral("skin %1: there is no such skin").arg(id));
         return {};
     }
+    // The file is for other programs; the screen shows the skin from memory,
+    // so a folder that cannot be written costs the copy, not the skin.
     QString error;
-    if (!writeFileAtomically(SkinFile(), bytes, &error)) {
+    if (!writeFileAtomically(SkinFile(), bytes, &error))
         logWarning(QStringLiteral("skin %1: %2").arg(id).arg(error));
-        return {};
-    }
-    return QPixmap(SkinFile()); // the loader tells JPEG from bitmap by content
+    QPixmap picture;
+    picture.loadFromData(bytes); // the loader tells JPEG from bitmap by content
+    return picture;
 }
 
 void ShowSkin(QWidget *screen, int id)

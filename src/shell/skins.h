@@ -14,8 +14,9 @@ QByteArray skinResource(int id);
 // "skin.jpg" in the program folder, rewritten by every screen that loads its skin.
 QString SkinFile();
 
-// Writes the skin's bytes to SkinFile and loads the picture back from it; a
-// null picture when the skin is missing or the file cannot be written.
+// Writes the skin's bytes to SkinFile and returns the skin's picture; a null
+// picture when there is no such skin. A file that cannot be written is
+// logged and the picture is still returned.
 QPixmap writeSkinFile(int id);
 
 // Writes the skin's bytes to SkinFile and makes the picture the screen's

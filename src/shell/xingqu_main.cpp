@@ -1,6 +1,9 @@
 #include "compose/frmxqpai.h"
 #include "frames/frmxksel.h"
+#include "platform/commandline.h"
 #include "platform/fonts.h"
+#include "platform/log.h"
+#include "platform/paths.h"
 #include "platform/language.h"
 #include "print/frmprint2.h"
 #include "shell/appstate.h"
@@ -11,6 +14,7 @@
 #include "templates/templatescreens.h"
 
 #include <QApplication>
+#include <cstdio>
 
 // xingqu's start-up: one copy per program folder, the shared state, the
 // splash screen, then the main screen shown disabled until the splash hands
@@ -18,12 +22,24 @@
 int main(int argc, char **argv)
 {
     xq::catchTerminationSignals();
+    if (xq::answerStandardOption(argc, argv,
+                                 QStringLiteral("usage: xingqu\n"
+                                                "The photo-sticker studio. Its data lives in the program folder: beside\n"
+                                                "the program when that folder is writable, else ~/.local/share/xqpai.\n"
+                                                "XQPAI_HOME names another program folder; XQPAI_CAMERA picks the camera\n"
+                                                "(test, test:WxH, file:PATH, none).\n")))
+        return 0;
     QApplication app(argc, argv);
     // No application display name: the platform would append it to every
     // window title, and message boxes carry exactly their own titles.
+    QString error;
+    if (!xq::prepareProgramFolder(&error))
+        xq::logWarning(QStringLiteral("program folder not prepared: %1").arg(error));
     const auto instance = xq::acquireSingleInstance();
-    if (!instance)
+    if (!instance) {
+        std::fputs("xingqu: the studio is already running\n", stderr);
         return 0;
+    }
     xq::installFontSubstitutes();
     xq::installChineseTranslations();
     xq::quitOnTerminationSignals();

@@ -1,6 +1,8 @@
 #include "tool/commands.h"
 
+#include "platform/commandline.h"
 #include "platform/log.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +50,16 @@ int main(int argc, char **argv)
         for (const Command &c : group())
             commands.push_back(c);
 
+    QString usage = QStringLiteral("usage: xqtool COMMAND ARGS...\ncommands:\n");
+    for (const Command &c : commands)
+        usage += QStringLiteral("  xqtool %1\n").arg(QString::fromUtf8(c.usage));
+    if (xq::answerStandardOption(argc, argv, usage))
+        return 0;
+    // Commands that need no program folder work without one.
+    QString error;
+    if (!xq::prepareProgramFolder(&error))
+        xq::logWarning(QStringLiteral("program folder not prepared: %1").arg(error));
+
     QStringList args = app.arguments().mid(1);
     if (!args.isEmpty()) {
         const QString name = args.takeFirst();
@@ -55,8 +67,6 @@ int main(int argc, char **argv)
             if (name == QLatin1String(c.name))
                 return c.run(args);
     }
-    std::fprintf(stderr, "usage: xqtool COMMAND ARGS...\ncommands:\n");
-    for (const Command &c : commands)
-        std::fprintf(stderr, "  xqtool %s\n", c.usage);
+    std::fputs(usage.toLocal8Bit().constData(), stderr);
     return 2;
 }
