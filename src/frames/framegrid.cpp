@@ -104,7 +104,8 @@ void FrameGrid::cmdTypeSel_Click(const QString &category)
     picXKBox->show();
     picRPad->raise();
     picXKBox->raise();
-    screen_.cobDIR->setEditText(category);
+    // A caption that is not in the list selects nothing and so lists nothing.
+    screen_.cobDIR->setCurrentIndex(screen_.cobDIR->findText(category));
     screen_.cobDIR_Click();
 
     // The window stays disabled while pending events run between thumbnails,

@@ -59,6 +59,13 @@ bool hasPicture(const QLabel *label)
     return !label->pixmap().isNull();
 }
 
+// A folder path ending with '/'. Empty text, which names no category, stays
+// empty rather than becoming the file system's root.
+QString slashed(const QString &path)
+{
+    return path.isEmpty() || path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
 } // namespace
 
 frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
@@ -105,7 +112,9 @@ frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     scrV->installEventFilter(this);
     cobDIR = new QComboBox(Picture1);
     cobDIR->setObjectName(QStringLiteral("cobDIR"));
-    cobDIR->setEditable(true);
+    // Pick-only: a typed name could lead the listing, which deletes empty
+    // frames and writes companions, to any folder.
+    cobDIR->setEditable(false);
     cobDIR->setGeometry(0, 328, 105, 23);
     cobDIR->setStyleSheet(QStringLiteral("QComboBox { background: rgb(255,248,240); }"));
 
@@ -172,7 +181,7 @@ frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     SelectedSlot = 0;
     SelectSlot(0, Qt::LeftButton);
     listCategories();
-    cobDIR->setEditText(cobDIR->count() ? cobDIR->itemText(0) : QString());
+    cobDIR->setCurrentIndex(cobDIR->count() ? 0 : -1);
     CategoryPage = 1;
     cmdTypeMove_Click(0);
     if (cobDIR->count())
@@ -254,17 +263,18 @@ void frmXKSel::cmdTypeMove_Click(int index)
 
 QString frmXKSel::categoryFolder() const
 {
-    return frameRoot() + cobDIR->currentText() + QLatin1Char('/');
+    return xq::categoryFolder(frameRoot(), cobDIR->currentText());
 }
 
 void frmXKSel::cobDIR_Click()
 {
-    ScanFrameFolder(frameRoot() + cobDIR->currentText().trimmed());
+    const QString folder = categoryFolder();
+    ScanFrameFolder(folder);
     if (scrV->value() != 0) {
         PreviewStart = 1;
         const QSignalBlocker quiet(scrV);
         scrV->setValue(1);
-        ShowPreviews(categoryFolder());
+        ShowPreviews(folder);
     } else {
         for (QLabel *preview : imgYLXK)
             preview->clear();
@@ -273,7 +283,7 @@ void frmXKSel::cobDIR_Click()
 
 void frmXKSel::ScanFrameFolder(const QString &path)
 {
-    const QString folder = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    const QString folder = slashed(path);
     FrameNames.clear();
     for (QLabel *preview : imgYLXK)
         preview->clear();
@@ -289,7 +299,7 @@ void frmXKSel::ScanFrameFolder(const QString &path)
 void frmXKSel::ShowPreviews(const QString &path)
 {
     PreviewFiles = {};
-    const QString folder = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    const QString folder = slashed(path);
     for (int i = 0; i < 5; ++i) {
         const int j = PreviewStart + i; // frame number, from 1
         if (j > FrameNames.size())

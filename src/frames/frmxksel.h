@@ -77,7 +77,8 @@ public:
     // is reported in a message box and leaves the slot as it was.
     bool assignFrame(const QString &framePath);
 
-    // The current category's folder, ending with '/'.
+    // The current category's folder, ending with '/'; empty when the list's
+    // text names no category of the frame library.
     QString categoryFolder() const;
 
 protected:

@@ -56,6 +56,42 @@ TEST(FrameListing, CategoriesAreTheFoldersDirectlyInTheRoot)
     EXPECT_EQ(sorted(xq::frameCategories(dir.path())), (QStringList{"可爱卡通", "自然风景"}));
 }
 
+// Listing a category deletes empty frames and writes companions, so no name
+// may lead it out of the library: neither a crafted name nor a folder that
+// links to somewhere else. A link to another category stays a category.
+TEST(FrameListing, NoCategoryNameLeadsOutOfTheLibrary)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("bkg");
+    const QString outside = dir.filePath("outside");
+    QDir(dir.path()).mkpath(QStringLiteral("bkg/a"));
+    QDir(dir.path()).mkpath(QStringLiteral("bkg/b/inner"));
+    writeFixture(root + "/plain", "a file, not a folder");
+    writeFixture(outside + "/f.bmp", "data");
+    writeFixture(outside + "/zero.jpg", {});
+    ASSERT_TRUE(QFile::link(outside, root + "/linked"));
+    ASSERT_TRUE(QFile::link(root + "/a", root + "/alias"));
+    ASSERT_TRUE(QFile::link(root + "/b/inner", root + "/deeper"));
+
+    EXPECT_EQ(sorted(xq::frameCategories(root)), (QStringList{"a", "alias", "b"}));
+    EXPECT_EQ(xq::categoryFolder(root, "a"), root + "/a/");
+    EXPECT_EQ(xq::categoryFolder(root, "alias"), root + "/alias/");
+
+    // The empty name would be the current folder, so the outside folder is
+    // made the current one while the refused names are listed.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(outside));
+    for (const char *name : {"", ".", "..", "../outside", "a/../../outside", "b/inner", "linked", "deeper",
+                             "plain", "missing"}) {
+        SCOPED_TRACE(name);
+        const QString folder = xq::categoryFolder(root, QString::fromUtf8(name));
+        EXPECT_EQ(folder, QString());
+        EXPECT_EQ(xq::listFrames(folder), QStringList());
+    }
+    QDir::setCurrent(previous);
+    EXPECT_EQ(xq::test::folderEntries(outside), (QStringList{"f.bmp", "zero.jpg"}));
+}
+
 TEST(FrameListing, RootIsBkgInTheProgramFolder)
 {
     xq::test::TempProgramFolder folder;

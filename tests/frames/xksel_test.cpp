@@ -8,6 +8,7 @@
 #include "shell/appstate.h"
 #include "shell/screens.h"
 #include "templates/templatedb.h"
+#include "fixtures.h"
 #include "templatefixture.h"
 
 #include <QRegularExpression>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -141,7 +143,7 @@ TEST_F(FrameSelection, PreviewScrollRangeFollowsTheFrameCount)
     addCategory(QStringLiteral("b"), 9);
     auto screen = open();
 
-    screen->cobDIR->setEditText(QStringLiteral("a"));
+    screen->cobDIR->setCurrentText(QStringLiteral("a"));
     screen->cobDIR_Click();
     EXPECT_EQ(screen->scrV->minimum(), 1);
     EXPECT_EQ(screen->scrV->maximum(), 1);
@@ -149,7 +151,7 @@ TEST_F(FrameSelection, PreviewScrollRangeFollowsTheFrameCount)
     EXPECT_TRUE(screen->imgYLXK[3]->pixmap().isNull());
     EXPECT_TRUE(screen->imgYLXK[4]->pixmap().isNull());
 
-    screen->cobDIR->setEditText(QStringLiteral("b"));
+    screen->cobDIR->setCurrentText(QStringLiteral("b"));
     screen->cobDIR_Click();
     EXPECT_EQ(screen->scrV->maximum(), 5);
     screen->scrV->setValue(5);
@@ -286,6 +288,36 @@ TEST_F(FrameSelection, UnreadableTemplateGoesBackIdle)
         EXPECT_EQ(QDir(folder.file(QStringLiteral("photo"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
                   QStringList());
     }
+}
+
+// The category list takes no typed text, and neither a category that links
+// out of the library nor a caption from elsewhere lists, deletes or writes
+// anything outside it.
+TEST_F(FrameSelection, CategoriesStayInsideTheLibrary)
+{
+    useTemplate(1);
+    addCategory(QStringLiteral("a"), 1);
+    QTemporaryDir outside;
+    ASSERT_TRUE(smallFrame(10).save(outside.filePath(QStringLiteral("f01.bmp")), "BMP"));
+    test::writeFixture(outside.filePath(QStringLiteral("zero.jpg")), {});
+    ASSERT_TRUE(QFile::link(outside.path(), folder.file(QStringLiteral("bkg/linked"))));
+    const QString climbing = QDir(folder.file(QStringLiteral("bkg"))).relativeFilePath(outside.path());
+
+    auto screen = open();
+    EXPECT_EQ(screen->cobDIR->count(), 1);
+    EXPECT_EQ(screen->cobDIR->itemText(0), QStringLiteral("a"));
+    EXPECT_EQ(shownCategories(*screen), QStringList{QStringLiteral("a")});
+
+    QTest::keyClicks(screen->cobDIR, climbing);
+    QTest::keyClick(screen->cobDIR, Qt::Key_Return);
+    EXPECT_EQ(screen->cobDIR->count(), 1);
+    for (const QString &caption : {QStringLiteral("linked"), climbing, outside.path()}) {
+        SCOPED_TRACE(caption.toStdString());
+        screen->grid->cmdTypeSel_Click(caption);
+        EXPECT_EQ(screen->FrameNames, QStringList());
+        EXPECT_TRUE(screen->grid->imgList[0]->pixmap().isNull());
+    }
+    EXPECT_EQ(test::folderEntries(outside.path()), (QStringList{"f01.bmp", "zero.jpg"}));
 }
 
 TEST_F(FrameSelection, GridScrollsFromFortyThreeFrames)
