@@ -309,7 +309,7 @@ void frmXKSel::ShowPreviews(const QString &path)
         QImage picture;
         QString error;
         if (!loadFrameFile(picture, companionUsable(thumbnail) ? thumbnail : folder + name, &error)) {
-            showError(error);
+            showError(FrameProblem::Unreadable, error);
             return;
         }
         imgYLXK[i]->setPixmap(QPixmap::fromImage(picture));
@@ -358,7 +358,7 @@ bool frmXKSel::assignFrame(const QString &framePath)
     QImage picture;
     QString error;
     if (!loadFrameFile(picture, framePath, &error)) {
-        showError(error);
+        showError(FrameProblem::Unreadable, error);
         return false;
     }
     imgXK[s]->setPixmap(QPixmap::fromImage(picture));
@@ -368,8 +368,7 @@ bool frmXKSel::assignFrame(const QString &framePath)
     state.SlotFrameFiles[s] = framePath;
     state.SlotMaskFiles[s] = mask;
     if (!companionUsable(mask) && !makeMask(picture, mask, &error)) {
-        logWarning(QStringLiteral("frame selection: ") + error);
-        showError(error);
+        showError(FrameProblem::NoMask, error);
         return false;
     }
     return true;
@@ -465,8 +464,21 @@ void frmXKSel::leaveForMain()
     close();
 }
 
-void frmXKSel::showError(const QString &text)
+void frmXKSel::showError(FrameProblem problem, const QString &detail)
 {
+    logWarning(QStringLiteral("frame selection: ") + detail);
+    QString text;
+    switch (problem) {
+    case FrameProblem::Unreadable:
+        text = QStringLiteral("像框图片无法显示，请选择其他像框，或检查像框文件夹。");
+        break;
+    case FrameProblem::NoMask:
+        text = QStringLiteral("像框文件夹无法写入，这个像框不能使用。请检查像框文件夹，或选择其他像框。");
+        break;
+    case FrameProblem::NoThumbnail:
+        text = QStringLiteral("像框缩略图无法保存，请检查像框文件夹。");
+        break;
+    }
     prompts().message(this, text, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
 }
 

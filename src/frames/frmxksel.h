@@ -16,6 +16,14 @@ namespace xq {
 class FrameGrid;
 class LQCommand;
 
+// What can go wrong on the frame selection, as the customer is told it;
+// the system's own text goes to the log.
+enum class FrameProblem {
+    Unreadable,  // a frame or its thumbnail cannot be read or made
+    NoMask,      // the mask cannot be written beside the frame
+    NoThumbnail, // the pick thumbnail cannot be written beside the frame
+};
+
 // Frame selection: the chosen template's slots at full size, a frame from
 // the frame library put into every slot (from the column of five previews or
 // from the grid view), then on OK the main screen prepared for the first shot
@@ -81,6 +89,10 @@ public:
     // text names no category of the frame library.
     QString categoryFolder() const;
 
+    // Tells the customer in a message box what went wrong and what to do,
+    // and logs `detail`, the system's text, for the operator.
+    void showError(FrameProblem problem, const QString &detail);
+
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -94,7 +106,6 @@ private:
     void scrV_Change(int value);
     bool makeMask(const QImage &picture, const QString &maskFile, QString *error);
     void leaveForMain();
-    void showError(const QString &text);
 
     std::vector<QImage> slotFrames_; // the frame picture each slot shows
     bool loaded_ = false;

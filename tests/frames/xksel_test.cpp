@@ -5,6 +5,7 @@
 #include "frames/framelibrary.h"
 #include "frames/frmxksel.h"
 #include "frames/photosetfolder.h"
+#include "platform/log.h"
 #include "shell/appstate.h"
 #include "shell/screens.h"
 #include "templates/templatedb.h"
@@ -40,6 +41,26 @@ QImage smallFrame(int hue)
         for (int x = 16; x < 48; ++x)
             picture.setPixel(x, y, qRgb(255, 255, 255));
     return picture;
+}
+
+// What the log gained since it was `before` bytes long.
+QString logSince(qint64 before)
+{
+    QFile log(logFilePath());
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(qMin(before, log.size())))
+        return {};
+    return QString::fromUtf8(log.readAll());
+}
+
+qint64 logSize()
+{
+    return QFileInfo(logFilePath()).size();
+}
+
+// A customer's message: Chinese text, no system text or file name in it.
+bool customerText(const QString &text)
+{
+    return !text.isEmpty() && !text.contains(QRegularExpression(QStringLiteral("[A-Za-z/]")));
 }
 
 class FrameSelection : public ::testing::Test {
@@ -320,6 +341,57 @@ TEST_F(FrameSelection, CategoriesStayInsideTheLibrary)
     EXPECT_EQ(test::folderEntries(outside.path()), (QStringList{"f01.bmp", "zero.jpg"}));
 }
 
+// Whatever keeps a frame from being shown or used reaches the customer as
+// one message in Chinese; the system's text, naming the file, goes to the log.
+TEST_F(FrameSelection, FrameFaultsAreToldInChineseAndLogged)
+{
+    const QString category = folder.file(QStringLiteral("bkg/a/"));
+    const struct {
+        const char *name;
+        const char *fileNamed; // in the log
+        std::function<void()> prepare;
+        std::function<void(frmXKSel &)> act;
+    } cases[] = {
+        {"a preview that cannot be read", "f01.bmp",
+         [&] { test::writeFixture(category + "f01.bmp", "BM but nothing more of a bitmap"); }, [](frmXKSel &) {}},
+        {"a folder where the mask goes", "mf01.bmp",
+         [&] {
+             addCategory(QStringLiteral("a"), 1);
+             QDir().mkpath(category + "mf01.bmp");
+         },
+         [](frmXKSel &screen) { screen.imgYLXK_Click(0); }},
+        {"a folder where the grid thumbnail goes", "sf01.bmp",
+         [&] {
+             addCategory(QStringLiteral("a"), 1);
+             QDir().mkpath(category + "sf01.bmp");
+         },
+         [](frmXKSel &screen) { screen.grid->cmdTypeSel_Click(QStringLiteral("a")); }},
+        {"a folder where the pick thumbnail goes", "sf.bmp",
+         [&] {
+             test::writeFixture(category + "f.jpg", test::encodedPicture(smallFrame(10), "jpeg"));
+             QDir().mkpath(category + "sf.bmp");
+         },
+         [](frmXKSel &screen) {
+             screen.grid->cmdTypeSel_Click(QStringLiteral("a"));
+             screen.grid->imgList_Click(0);
+         }},
+    };
+    useTemplate(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder.file(QStringLiteral("bkg"))).removeRecursively();
+        c.prepare();
+        seams.messages.clear();
+        const qint64 before = logSize();
+        auto screen = open();
+        c.act(*screen);
+        ASSERT_EQ(seams.messages.size(), 1) << seams.messages.join('\n').toStdString();
+        EXPECT_TRUE(customerText(seams.messages[0])) << seams.messages[0].toStdString();
+        EXPECT_TRUE(logSince(before).contains(category + QLatin1String(c.fileNamed)));
+        EXPECT_TRUE(screen->isEnabled());
+    }
+}
+
 TEST_F(FrameSelection, GridScrollsFromFortyThreeFrames)
 {
     useTemplate(1);
@@ -384,6 +456,8 @@ TEST_F(FrameSelection, GridStopsAtABrokenFrame)
     seams.messages.clear();
     screen->grid->cmdTypeSel_Click(QStringLiteral("a"));
     EXPECT_EQ(seams.messages.size(), 2); // the previews, then the grid
+    for (const QString &message : seams.messages)
+        EXPECT_TRUE(customerText(message)) << message.toStdString();
     EXPECT_TRUE(screen->isEnabled());
     int shown = 0;
     for (QLabel *thumbnail : screen->grid->imgList)
