@@ -361,16 +361,19 @@ bool frmXKSel::assignFrame(const QString &framePath)
         showError(FrameProblem::Unreadable, error);
         return false;
     }
-    imgXK[s]->setPixmap(QPixmap::fromImage(picture));
-    slotFrames_[size_t(s)] = picture;
-    AppState &state = appState();
+    // The mask before the slot: a frame without one would reach the live
+    // picture as an opaque box (or show another set's mask), so it is not
+    // accepted and the slot keeps what it had.
     const QString mask = maskPath(framePath);
-    state.SlotFrameFiles[s] = framePath;
-    state.SlotMaskFiles[s] = mask;
     if (!companionUsable(mask) && !makeMask(picture, mask, &error)) {
         showError(FrameProblem::NoMask, error);
         return false;
     }
+    imgXK[s]->setPixmap(QPixmap::fromImage(picture));
+    slotFrames_[size_t(s)] = picture;
+    AppState &state = appState();
+    state.SlotFrameFiles[s] = framePath;
+    state.SlotMaskFiles[s] = mask;
     return true;
 }
 

@@ -229,6 +229,41 @@ TEST_F(FrameSelection, OkNeedsAFrameInEverySlot)
               QStringList());
 }
 
+// A frame whose mask cannot be written (a folder stands where it goes) is
+// not taken: a filled slot keeps its frame, an empty one stays empty, the
+// shared state names no file for it, and OK still asks for a frame.
+TEST_F(FrameSelection, FrameWithoutAMaskIsNotTaken)
+{
+    useTemplate(2);
+    addCategory(QStringLiteral("a"), 2);
+    auto screen = open();
+    const QString taken = screen->PreviewFiles[0], refused = screen->PreviewFiles[1];
+    ASSERT_TRUE(QDir().mkpath(maskPath(refused)));
+    screen->imgYLXK_Click(0); // slot 0 gets a frame, its mask is made
+    screen->SelectSlot(0, Qt::LeftButton);
+    seams.messages.clear();
+    screen->imgYLXK_Click(1); // over the frame in slot 0
+    EXPECT_EQ(screen->SelectedSlot, 0);
+    screen->SelectSlot(1, Qt::LeftButton);
+    screen->imgYLXK_Click(1); // into the empty slot 1
+    EXPECT_EQ(screen->SelectedSlot, 1);
+    EXPECT_EQ(seams.messages.size(), 2);
+
+    QImage takenPicture;
+    ASSERT_TRUE(loadFrameFile(takenPicture, taken));
+    EXPECT_EQ(screen->imgXK[0]->pixmap().toImage().pixel(0, 0), takenPicture.pixel(0, 0));
+    EXPECT_FALSE(screen->slotHasFrame(1));
+    const AppState &state = appState();
+    EXPECT_EQ(state.SlotFrameFiles, (QStringList{taken, QString()}));
+    EXPECT_EQ(state.SlotMaskFiles, (QStringList{maskPath(taken), QString()}));
+    EXPECT_TRUE(screen->isEnabled());
+
+    seams.messages.clear();
+    screen->cmdOK_Click();
+    EXPECT_EQ(seams.messages, QStringList{QStringLiteral("请先选择像框背景")});
+    EXPECT_EQ(test::folderEntries(folder.file(QStringLiteral("photo"))), QStringList());
+}
+
 // OK without a camera: the main screen ready for slot 1 of 2 in the
 // digital-photo mode, the first frame over it, a new photo-set folder.
 TEST_F(FrameSelection, OkPreparesTheMainScreen)
