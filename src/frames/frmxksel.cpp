@@ -420,7 +420,17 @@ void frmXKSel::cmdOK_Click()
             return;
         }
     }
+    // The set's folder comes first: without it the shots would have nowhere
+    // to go, so the main screen goes back to idle instead of getting ready.
     AppState &state = appState();
+    QString error;
+    state.PhotoSetPath = CreatePhotoSetFolder(programFile(QStringLiteral("photo")), QDateTime::currentDateTime(),
+                                              &error);
+    if (state.PhotoSetPath.isEmpty()) {
+        showError(FrameProblem::NoPhotoSet, error);
+        leaveForMain();
+        return;
+    }
     auto *main = qobject_cast<frmXqpai *>(mainScreen());
     if (!state.CameraOnline && main) {
         main->ChangeGet();
@@ -440,11 +450,6 @@ void frmXKSel::cmdOK_Click()
         main->cmdPrint->setEnabled(false);
         main->ReFreshMask();
     }
-    QString error;
-    state.PhotoSetPath = CreatePhotoSetFolder(programFile(QStringLiteral("photo")), QDateTime::currentDateTime(),
-                                              &error);
-    if (state.PhotoSetPath.isEmpty())
-        logWarning(QStringLiteral("frame selection: ") + error);
     state.ReshootPending = false;
     hide();
     showScreen(ScreenId::Main);
@@ -480,6 +485,9 @@ void frmXKSel::showError(FrameProblem problem, const QString &detail)
         break;
     case FrameProblem::NoThumbnail:
         text = QStringLiteral("像框缩略图无法保存，请检查像框文件夹。");
+        break;
+    case FrameProblem::NoPhotoSet:
+        text = QStringLiteral("相片文件夹无法建立，相片不能保存。请检查程序文件夹。");
         break;
     }
     prompts().message(this, text, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);

@@ -22,6 +22,7 @@ enum class FrameProblem {
     Unreadable,  // a frame or its thumbnail cannot be read or made
     NoMask,      // the mask cannot be written beside the frame
     NoThumbnail, // the pick thumbnail cannot be written beside the frame
+    NoPhotoSet,  // the new photo set's folder cannot be made
 };
 
 // Frame selection: the chosen template's slots at full size, a frame from

@@ -300,6 +300,49 @@ TEST_F(FrameSelection, OkPreparesTheMainScreen)
     EXPECT_TRUE(QDir(state.PhotoSetPath).exists());
 }
 
+// A photo folder that cannot take a new set (a plain file stands in its
+// place): OK says so and goes back to the idle main screen as Cancel does,
+// leaving nothing ready for shots that could not be kept, nor any trace of
+// the last set's folder.
+TEST_F(FrameSelection, OkWithoutAPhotoSetFolderGoesBackIdle)
+{
+    useTemplate(1);
+    addCategory(QStringLiteral("a"), 1);
+    QDir(folder.file(QStringLiteral("photo"))).removeRecursively();
+    test::writeFixture(folder.file(QStringLiteral("photo")), "in the way");
+    frmXqpai main;
+    setMainScreen(&main);
+    appState().CameraOnline = false;
+    appState().PhotoSetPath = folder.file(QStringLiteral("photo/20090102090507/"));
+    QTemporaryDir current;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+
+    auto *screen = new frmXKSel;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmXKSel> alive(screen);
+    screen->imgYLXK_Click(0);
+    seams.messages.clear();
+    const qint64 before = logSize();
+    QTest::keyClick(screen->scrV, Qt::Key_Enter);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDir::setCurrent(previous);
+
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(customerText(seams.messages.value(0))) << seams.messages.value(0).toStdString();
+    EXPECT_TRUE(logSince(before).contains(folder.file(QStringLiteral("photo"))));
+    const AppState &state = appState();
+    EXPECT_EQ(state.CurTemplateId, 0);
+    EXPECT_EQ(state.PhotoSetPath, QString());
+    EXPECT_FALSE(main.cmdShot->isEnabled());
+    EXPECT_TRUE(main.lblValue->isHidden());
+    EXPECT_FALSE(main.chkPhoto->isChecked());
+    EXPECT_TRUE(main.cmdBegin->isEnabled());
+    EXPECT_EQ(test::folderEntries(current.path()), QStringList());
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("photo"))).isFile());
+}
+
 // A template with fewer slot rows than it counts, one past the slot maximum
 // (rows and all), or no database: a clear message, the idle main screen,
 // nothing made.
