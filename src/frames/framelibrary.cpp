@@ -15,12 +15,14 @@ QString frameRoot()
 
 QStringList frameCategories(const QString &root)
 {
-    // Unsorted keeps the file system's own order, which the category buttons
-    // show. Hidden folders (such as a desktop's thumbnail cache) are no category.
+    // Hidden folders (such as a desktop's thumbnail cache) are no category.
     QStringList categories;
     for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
         if (!categoryFolder(root, name).isEmpty())
             categories.append(name);
+    // Name order, as the photo sets are listed; the file system's own order
+    // differs from machine to machine.
+    categories.sort();
     return categories;
 }
 
@@ -61,6 +63,7 @@ QStringList listFrames(const QString &folder, EmptyFrames empty)
         else if (empty == EmptyFrames::Delete)
             QFile::remove(entry.filePath());
     }
+    frames.sort(); // name order, as the categories
     return frames;
 }
 

@@ -19,9 +19,10 @@ inline constexpr int FrameThumbnailHeight = 64;
 // The frame root, program folder + "/bkg/".
 QString frameRoot();
 
-// The category folders directly inside `root`, in the order the file system
-// lists them; hidden folders and folders that lead out of the root (see
-// categoryFolder) are left out. A missing root gives an empty list.
+// The category folders directly inside `root`, in plain name order so that
+// every machine shows the same list; hidden folders and folders that lead
+// out of the root (see categoryFolder) are left out. A missing root gives an
+// empty list.
 QStringList frameCategories(const QString &root);
 
 // The folder of the category `name` under `root`, ending with '/', or empty
@@ -42,7 +43,7 @@ enum class EmptyFrames {
     Keep,   // a look that changes nothing on disk
 };
 
-// The frames of one category folder in file-system order: files that pass
+// The frames of one category folder in plain name order: files that pass
 // isFrameName(), are not hidden and are not empty. Empty candidates are
 // left out and, unless told to keep them, deleted on the way. An empty
 // folder path lists nothing (it is no category, not the current folder).

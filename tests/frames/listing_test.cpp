@@ -11,12 +11,6 @@ namespace {
 
 using xq::test::writeFixture;
 
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
-
 TEST(FrameListing, KeepsOnlyNonEmptyFramesAndDeletesEmptyCandidates)
 {
     QTemporaryDir dir;
@@ -29,7 +23,7 @@ TEST(FrameListing, KeepsOnlyNonEmptyFramesAndDeletesEmptyCandidates)
     QDir(d).mkdir(QStringLiteral("folder.jpg"));
     QDir(d).mkpath(QStringLiteral("folder.jpg/inner.jpg"));
 
-    EXPECT_EQ(sorted(xq::listFrames(d)), (QStringList{"X.Bmp", "abc.jpg", "abcjpg"}));
+    EXPECT_EQ(xq::listFrames(d), (QStringList{"X.Bmp", "abc.jpg", "abcjpg"}));
 
     // Only empty files that would have been listed are removed.
     EXPECT_FALSE(QFile::exists(d + "zero.jpg"));
@@ -53,7 +47,22 @@ TEST(FrameListing, CategoriesAreTheFoldersDirectlyInTheRoot)
     root.mkdir(QStringLiteral("自然风景"));
     root.mkdir(QStringLiteral(".cache"));
     writeFixture(dir.filePath("loose.jpg"), "data");
-    EXPECT_EQ(sorted(xq::frameCategories(dir.path())), (QStringList{"可爱卡通", "自然风景"}));
+    EXPECT_EQ(xq::frameCategories(dir.path()), (QStringList{"可爱卡通", "自然风景"}));
+}
+
+// Categories and frames come in plain name order (as the photo sets do),
+// whatever order the file system keeps, so every machine shows the same.
+TEST(FrameListing, CategoriesAndFramesComeInNameOrder)
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    for (const char *name : {"jieri08", "jieri03", "风景", "Xmas", "jieri01", "jieri10"})
+        root.mkdir(QString::fromUtf8(name));
+    for (const char *name : {"k3.jpg", "k10.jpg", "K2.bmp", "k1.jpg"})
+        writeFixture(dir.filePath(QStringLiteral("jieri03/") + QLatin1String(name)), "data");
+    EXPECT_EQ(xq::frameCategories(dir.path()),
+              (QStringList{"Xmas", "jieri01", "jieri03", "jieri08", "jieri10", "风景"}));
+    EXPECT_EQ(xq::listFrames(dir.filePath("jieri03")), (QStringList{"K2.bmp", "k1.jpg", "k10.jpg", "k3.jpg"}));
 }
 
 // Listing a category deletes empty frames and writes companions, so no name
@@ -73,7 +82,7 @@ TEST(FrameListing, NoCategoryNameLeadsOutOfTheLibrary)
     ASSERT_TRUE(QFile::link(root + "/a", root + "/alias"));
     ASSERT_TRUE(QFile::link(root + "/b/inner", root + "/deeper"));
 
-    EXPECT_EQ(sorted(xq::frameCategories(root)), (QStringList{"a", "alias", "b"}));
+    EXPECT_EQ(xq::frameCategories(root), (QStringList{"a", "alias", "b"}));
     EXPECT_EQ(xq::categoryFolder(root, "a"), root + "/a/");
     EXPECT_EQ(xq::categoryFolder(root, "alias"), root + "/alias/");
 
