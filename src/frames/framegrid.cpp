@@ -4,9 +4,6 @@
 #include "frames/framelibrary.h"
 #include "frames/frmxksel.h"
 #include "platform/fonts.h"
-#include "platform/log.h"
-#include "platform/prompts.h"
-#include "shell/frmabout.h"
 #include "shell/screenwidgets.h"
 
 #include <QApplication>
@@ -104,7 +101,8 @@ void FrameGrid::cmdTypeSel_Click(const QString &category)
     picXKBox->show();
     picRPad->raise();
     picXKBox->raise();
-    screen_.cobDIR->setEditText(category);
+    // A caption that is not in the list selects nothing and so lists nothing.
+    screen_.cobDIR->setCurrentIndex(screen_.cobDIR->findText(category));
     screen_.cobDIR_Click();
 
     // The window stays disabled while pending events run between thumbnails,
@@ -141,8 +139,7 @@ void FrameGrid::fill(const QString &folder)
         QString error;
         if ((!companionUsable(listThumbnail) && !MakeFrameThumbnail(listThumbnail, frame, &error)) ||
             !loadFrameFile(picture, listThumbnail, &error)) {
-            logWarning(QStringLiteral("frame grid: ") + error);
-            prompts().message(&screen_, error, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
+            screen_.showError(FrameProblem::Unreadable, error);
             return;
         }
         thumbnail->setPixmap(QPixmap::fromImage(picture));
@@ -170,10 +167,8 @@ void FrameGrid::imgList_Click(int index)
         return;
     const QString pickThumbnail = pickThumbnailPath(frame);
     QString error;
-    if (!companionUsable(pickThumbnail) && !MakeFrameThumbnail(pickThumbnail, frame, &error)) {
-        logWarning(QStringLiteral("frame grid: ") + error);
-        prompts().message(&screen_, error, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
-    }
+    if (!companionUsable(pickThumbnail) && !MakeFrameThumbnail(pickThumbnail, frame, &error))
+        screen_.showError(FrameProblem::NoThumbnail, error);
 
     // While frames were taken out (the counter is above 0) the selection
     // moves on to the next slot without a frame; once more steps than slots

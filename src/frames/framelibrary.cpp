@@ -15,9 +15,28 @@ QString frameRoot()
 
 QStringList frameCategories(const QString &root)
 {
-    // Unsorted keeps the file system's own order, which the category buttons
-    // show. Hidden folders (such as a desktop's thumbnail cache) are no category.
-    return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // Hidden folders (such as a desktop's thumbnail cache) are no category.
+    QStringList categories;
+    for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted))
+        if (!categoryFolder(root, name).isEmpty())
+            categories.append(name);
+    // Name order, as the photo sets are listed; the file system's own order
+    // differs from machine to machine.
+    categories.sort();
+    return categories;
+}
+
+QString categoryFolder(const QString &root, const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')))
+        return {};
+    const QDir rootDir(root);
+    const QFileInfo folder(rootDir.filePath(name));
+    // A link is followed only to another folder directly inside the root.
+    if (!folder.isDir() || QFileInfo(folder.canonicalFilePath()).path() != rootDir.canonicalPath())
+        return {};
+    return folder.filePath() + QLatin1Char('/');
 }
 
 bool isFrameName(const QString &name)
@@ -32,6 +51,8 @@ bool isFrameName(const QString &name)
 QStringList listFrames(const QString &folder, EmptyFrames empty)
 {
     QStringList frames;
+    if (folder.isEmpty())
+        return frames; // QDir would take it for the current folder
     const QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(QDir::Files, QDir::Unsorted);
     for (const QFileInfo &entry : entries) {
@@ -42,6 +63,7 @@ QStringList listFrames(const QString &folder, EmptyFrames empty)
         else if (empty == EmptyFrames::Delete)
             QFile::remove(entry.filePath());
     }
+    frames.sort(); // name order, as the categories
     return frames;
 }
 

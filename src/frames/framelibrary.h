@@ -19,9 +19,18 @@ inline constexpr int FrameThumbnailHeight = 64;
 // The frame root, program folder + "/bkg/".
 QString frameRoot();
 
-// The category folders directly inside `root`, in the order the file system
-// lists them; hidden folders are left out. A missing root gives an empty list.
+// The category folders directly inside `root`, in plain name order so that
+// every machine shows the same list; hidden folders and folders that lead
+// out of the root (see categoryFolder) are left out. A missing root gives an
+// empty list.
 QStringList frameCategories(const QString &root);
+
+// The folder of the category `name` under `root`, ending with '/', or empty
+// text when `name` is no category there: empty, "." or "..", holding a '/',
+// not a folder, or a link to a folder that is not directly inside the root.
+// Listing a category deletes and writes files in its folder, so no name may
+// lead it out of the frame library.
+QString categoryFolder(const QString &root, const QString &name);
 
 // Tests 1 and 2 of the listing rule on a bare file name: the last three
 // characters are "JPG" or "BMP" and the first is not "M" or "S" (any case),
@@ -34,9 +43,10 @@ enum class EmptyFrames {
     Keep,   // a look that changes nothing on disk
 };
 
-// The frames of one category folder in file-system order: files that pass
+// The frames of one category folder in plain name order: files that pass
 // isFrameName(), are not hidden and are not empty. Empty candidates are
-// left out and, unless told to keep them, deleted on the way.
+// left out and, unless told to keep them, deleted on the way. An empty
+// folder path lists nothing (it is no category, not the current folder).
 QStringList listFrames(const QString &folder, EmptyFrames empty = EmptyFrames::Delete);
 
 // The frame's name without its last three characters ("abc.jpg" -> "abc.").

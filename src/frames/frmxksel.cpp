@@ -59,6 +59,13 @@ bool hasPicture(const QLabel *label)
     return !label->pixmap().isNull();
 }
 
+// A folder path ending with '/'. Empty text, which names no category, stays
+// empty rather than becoming the file system's root.
+QString slashed(const QString &path)
+{
+    return path.isEmpty() || path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
 } // namespace
 
 frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
@@ -105,7 +112,9 @@ frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     scrV->installEventFilter(this);
     cobDIR = new QComboBox(Picture1);
     cobDIR->setObjectName(QStringLiteral("cobDIR"));
-    cobDIR->setEditable(true);
+    // Pick-only: a typed name could lead the listing, which deletes empty
+    // frames and writes companions, to any folder.
+    cobDIR->setEditable(false);
     cobDIR->setGeometry(0, 328, 105, 23);
     cobDIR->setStyleSheet(QStringLiteral("QComboBox { background: rgb(255,248,240); }"));
 
@@ -172,7 +181,7 @@ frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     SelectedSlot = 0;
     SelectSlot(0, Qt::LeftButton);
     listCategories();
-    cobDIR->setEditText(cobDIR->count() ? cobDIR->itemText(0) : QString());
+    cobDIR->setCurrentIndex(cobDIR->count() ? 0 : -1);
     CategoryPage = 1;
     cmdTypeMove_Click(0);
     if (cobDIR->count())
@@ -254,17 +263,18 @@ void frmXKSel::cmdTypeMove_Click(int index)
 
 QString frmXKSel::categoryFolder() const
 {
-    return frameRoot() + cobDIR->currentText() + QLatin1Char('/');
+    return xq::categoryFolder(frameRoot(), cobDIR->currentText());
 }
 
 void frmXKSel::cobDIR_Click()
 {
-    ScanFrameFolder(frameRoot() + cobDIR->currentText().trimmed());
+    const QString folder = categoryFolder();
+    ScanFrameFolder(folder);
     if (scrV->value() != 0) {
         PreviewStart = 1;
         const QSignalBlocker quiet(scrV);
         scrV->setValue(1);
-        ShowPreviews(categoryFolder());
+        ShowPreviews(folder);
     } else {
         for (QLabel *preview : imgYLXK)
             preview->clear();
@@ -273,7 +283,7 @@ void frmXKSel::cobDIR_Click()
 
 void frmXKSel::ScanFrameFolder(const QString &path)
 {
-    const QString folder = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    const QString folder = slashed(path);
     FrameNames.clear();
     for (QLabel *preview : imgYLXK)
         preview->clear();
@@ -289,7 +299,7 @@ void frmXKSel::ScanFrameFolder(const QString &path)
 void frmXKSel::ShowPreviews(const QString &path)
 {
     PreviewFiles = {};
-    const QString folder = path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+    const QString folder = slashed(path);
     for (int i = 0; i < 5; ++i) {
         const int j = PreviewStart + i; // frame number, from 1
         if (j > FrameNames.size())
@@ -299,7 +309,7 @@ void frmXKSel::ShowPreviews(const QString &path)
         QImage picture;
         QString error;
         if (!loadFrameFile(picture, companionUsable(thumbnail) ? thumbnail : folder + name, &error)) {
-            showError(error);
+            showError(FrameProblem::Unreadable, error);
             return;
         }
         imgYLXK[i]->setPixmap(QPixmap::fromImage(picture));
@@ -348,20 +358,22 @@ bool frmXKSel::assignFrame(const QString &framePath)
     QImage picture;
     QString error;
     if (!loadFrameFile(picture, framePath, &error)) {
-        showError(error);
+        showError(FrameProblem::Unreadable, error);
+        return false;
+    }
+    // The mask before the slot: a frame without one would reach the live
+    // picture as an opaque box (or show another set's mask), so it is not
+    // accepted and the slot keeps what it had.
+    const QString mask = maskPath(framePath);
+    if (!companionUsable(mask) && !makeMask(picture, mask, &error)) {
+        showError(FrameProblem::NoMask, error);
         return false;
     }
     imgXK[s]->setPixmap(QPixmap::fromImage(picture));
     slotFrames_[size_t(s)] = picture;
     AppState &state = appState();
-    const QString mask = maskPath(framePath);
     state.SlotFrameFiles[s] = framePath;
     state.SlotMaskFiles[s] = mask;
-    if (!companionUsable(mask) && !makeMask(picture, mask, &error)) {
-        logWarning(QStringLiteral("frame selection: ") + error);
-        showError(error);
-        return false;
-    }
     return true;
 }
 
@@ -408,7 +420,17 @@ void frmXKSel::cmdOK_Click()
             return;
         }
     }
+    // The set's folder comes first: without it the shots would have nowhere
+    // to go, so the main screen goes back to idle instead of getting ready.
     AppState &state = appState();
+    QString error;
+    state.PhotoSetPath = CreatePhotoSetFolder(programFile(QStringLiteral("photo")), QDateTime::currentDateTime(),
+                                              &error);
+    if (state.PhotoSetPath.isEmpty()) {
+        showError(FrameProblem::NoPhotoSet, error);
+        leaveForMain();
+        return;
+    }
     auto *main = qobject_cast<frmXqpai *>(mainScreen());
     if (!state.CameraOnline && main) {
         main->ChangeGet();
@@ -428,11 +450,6 @@ void frmXKSel::cmdOK_Click()
         main->cmdPrint->setEnabled(false);
         main->ReFreshMask();
     }
-    QString error;
-    state.PhotoSetPath = CreatePhotoSetFolder(programFile(QStringLiteral("photo")), QDateTime::currentDateTime(),
-                                              &error);
-    if (state.PhotoSetPath.isEmpty())
-        logWarning(QStringLiteral("frame selection: ") + error);
     state.ReshootPending = false;
     hide();
     showScreen(ScreenId::Main);
@@ -455,8 +472,24 @@ void frmXKSel::leaveForMain()
     close();
 }
 
-void frmXKSel::showError(const QString &text)
+void frmXKSel::showError(FrameProblem problem, const QString &detail)
 {
+    logWarning(QStringLiteral("frame selection: ") + detail);
+    QString text;
+    switch (problem) {
+    case FrameProblem::Unreadable:
+        text = QStringLiteral("像框图片无法显示，请选择其他像框，或检查像框文件夹。");
+        break;
+    case FrameProblem::NoMask:
+        text = QStringLiteral("像框文件夹无法写入，这个像框不能使用。请检查像框文件夹，或选择其他像框。");
+        break;
+    case FrameProblem::NoThumbnail:
+        text = QStringLiteral("像框缩略图无法保存，请检查像框文件夹。");
+        break;
+    case FrameProblem::NoPhotoSet:
+        text = QStringLiteral("相片文件夹无法建立，相片不能保存。请检查程序文件夹。");
+        break;
+    }
     prompts().message(this, text, programTitle(), Prompts::Icon::Critical, Prompts::Buttons::Ok);
 }
 

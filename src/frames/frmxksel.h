@@ -16,6 +16,15 @@ namespace xq {
 class FrameGrid;
 class LQCommand;
 
+// What can go wrong on the frame selection, as the customer is told it;
+// the system's own text goes to the log.
+enum class FrameProblem {
+    Unreadable,  // a frame or its thumbnail cannot be read or made
+    NoMask,      // the mask cannot be written beside the frame
+    NoThumbnail, // the pick thumbnail cannot be written beside the frame
+    NoPhotoSet,  // the new photo set's folder cannot be made
+};
+
 // Frame selection: the chosen template's slots at full size, a frame from
 // the frame library put into every slot (from the column of five previews or
 // from the grid view), then on OK the main screen prepared for the first shot
@@ -77,8 +86,13 @@ public:
     // is reported in a message box and leaves the slot as it was.
     bool assignFrame(const QString &framePath);
 
-    // The current category's folder, ending with '/'.
+    // The current category's folder, ending with '/'; empty when the list's
+    // text names no category of the frame library.
     QString categoryFolder() const;
+
+    // Tells the customer in a message box what went wrong and what to do,
+    // and logs `detail`, the system's text, for the operator.
+    void showError(FrameProblem problem, const QString &detail);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -93,7 +107,6 @@ private:
     void scrV_Change(int value);
     bool makeMask(const QImage &picture, const QString &maskFile, QString *error);
     void leaveForMain();
-    void showError(const QString &text);
 
     std::vector<QImage> slotFrames_; // the frame picture each slot shows
     bool loaded_ = false;

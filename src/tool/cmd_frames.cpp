@@ -79,7 +79,7 @@ int prepare(const QStringList &args)
 
     int made = 0, failed = 0;
     for (const QString &category : frameCategories(root.path())) {
-        const QString folder = root.filePath(category) + QLatin1Char('/');
+        const QString folder = categoryFolder(root.path(), category);
         for (const QString &name : listFrames(folder)) {
             QString error;
             made += prepareFrame(folder + name, error);
@@ -127,7 +127,7 @@ int frames(const QStringList &args)
     const auto mark = [](const QString &file) { return QFile::exists(file) ? "yes" : "no"; };
     for (const QString &category : frameCategories(root)) {
         out << category << '\n';
-        const QString folder = root + category + QLatin1Char('/');
+        const QString folder = categoryFolder(root, category);
         for (const QString &name : listFrames(folder, EmptyFrames::Keep))
             out << "  " << name << "  thumbnail " << mark(folder + listThumbnailPath(name)) << "  pick "
                 << mark(folder + pickThumbnailPath(name)) << "  mask " << mark(folder + maskPath(name)) << '\n';

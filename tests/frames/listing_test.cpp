@@ -11,12 +11,6 @@ namespace {
 
 using xq::test::writeFixture;
 
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
-}
-
 TEST(FrameListing, KeepsOnlyNonEmptyFramesAndDeletesEmptyCandidates)
 {
     QTemporaryDir dir;
@@ -29,7 +23,7 @@ TEST(FrameListing, KeepsOnlyNonEmptyFramesAndDeletesEmptyCandidates)
     QDir(d).mkdir(QStringLiteral("folder.jpg"));
     QDir(d).mkpath(QStringLiteral("folder.jpg/inner.jpg"));
 
-    EXPECT_EQ(sorted(xq::listFrames(d)), (QStringList{"X.Bmp", "abc.jpg", "abcjpg"}));
+    EXPECT_EQ(xq::listFrames(d), (QStringList{"X.Bmp", "abc.jpg", "abcjpg"}));
 
     // Only empty files that would have been listed are removed.
     EXPECT_FALSE(QFile::exists(d + "zero.jpg"));
@@ -53,7 +47,58 @@ TEST(FrameListing, CategoriesAreTheFoldersDirectlyInTheRoot)
     root.mkdir(QStringLiteral("自然风景"));
     root.mkdir(QStringLiteral(".cache"));
     writeFixture(dir.filePath("loose.jpg"), "data");
-    EXPECT_EQ(sorted(xq::frameCategories(dir.path())), (QStringList{"可爱卡通", "自然风景"}));
+    EXPECT_EQ(xq::frameCategories(dir.path()), (QStringList{"可爱卡通", "自然风景"}));
+}
+
+// Categories and frames come in plain name order (as the photo sets do),
+// whatever order the file system keeps, so every machine shows the same.
+TEST(FrameListing, CategoriesAndFramesComeInNameOrder)
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    for (const char *name : {"jieri08", "jieri03", "风景", "Xmas", "jieri01", "jieri10"})
+        root.mkdir(QString::fromUtf8(name));
+    for (const char *name : {"k3.jpg", "k10.jpg", "K2.bmp", "k1.jpg"})
+        writeFixture(dir.filePath(QStringLiteral("jieri03/") + QLatin1String(name)), "data");
+    EXPECT_EQ(xq::frameCategories(dir.path()),
+              (QStringList{"Xmas", "jieri01", "jieri03", "jieri08", "jieri10", "风景"}));
+    EXPECT_EQ(xq::listFrames(dir.filePath("jieri03")), (QStringList{"K2.bmp", "k1.jpg", "k10.jpg", "k3.jpg"}));
+}
+
+// Listing a category deletes empty frames and writes companions, so no name
+// may lead it out of the library: neither a crafted name nor a folder that
+// links to somewhere else. A link to another category stays a category.
+TEST(FrameListing, NoCategoryNameLeadsOutOfTheLibrary)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("bkg");
+    const QString outside = dir.filePath("outside");
+    QDir(dir.path()).mkpath(QStringLiteral("bkg/a"));
+    QDir(dir.path()).mkpath(QStringLiteral("bkg/b/inner"));
+    writeFixture(root + "/plain", "a file, not a folder");
+    writeFixture(outside + "/f.bmp", "data");
+    writeFixture(outside + "/zero.jpg", {});
+    ASSERT_TRUE(QFile::link(outside, root + "/linked"));
+    ASSERT_TRUE(QFile::link(root + "/a", root + "/alias"));
+    ASSERT_TRUE(QFile::link(root + "/b/inner", root + "/deeper"));
+
+    EXPECT_EQ(xq::frameCategories(root), (QStringList{"a", "alias", "b"}));
+    EXPECT_EQ(xq::categoryFolder(root, "a"), root + "/a/");
+    EXPECT_EQ(xq::categoryFolder(root, "alias"), root + "/alias/");
+
+    // The empty name would be the current folder, so the outside folder is
+    // made the current one while the refused names are listed.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(outside));
+    for (const char *name : {"", ".", "..", "../outside", "a/../../outside", "b/inner", "linked", "deeper",
+                             "plain", "missing"}) {
+        SCOPED_TRACE(name);
+        const QString folder = xq::categoryFolder(root, QString::fromUtf8(name));
+        EXPECT_EQ(folder, QString());
+        EXPECT_EQ(xq::listFrames(folder), QStringList());
+    }
+    QDir::setCurrent(previous);
+    EXPECT_EQ(xq::test::folderEntries(outside), (QStringList{"f.bmp", "zero.jpg"}));
 }
 
 TEST(FrameListing, RootIsBkgInTheProgramFolder)

@@ -185,14 +185,16 @@ TEST(ShippedFrames, EveryFrameLoadsWithAWindow)
     EXPECT_TRUE(resigned);
 }
 
-// The listing shows categories and frames in the screens' order with the
-// companions each has, changes nothing on disk, and refuses a folder
-// without a frame library.
+// The listing shows categories and frames in name order with the companions
+// each has, leaves out a category that links out of the library, changes
+// nothing on disk, and refuses a folder without a frame library.
 TEST_F(FrameTool, FramesListsTheLibraryAndItsCompanions)
 {
-    writeFixture(path("bkg/甲/a.jpg"), frameFile("jpeg"));
     writeFixture(path("bkg/甲/b.bmp"), frameFile("bmp"));
+    writeFixture(path("bkg/甲/a.jpg"), frameFile("jpeg"));
     writeFixture(path("bkg/乙/c.jpg"), frameFile("jpeg"));
+    writeFixture(path("outside/d.jpg"), frameFile("jpeg"));
+    ASSERT_TRUE(QFile::link(path("outside"), path("bkg/丙")));
     ASSERT_EQ(xqtool({"prepare", path("bkg")}, home.path()).exitCode, 0);
     writeFixture(path("bkg/甲/empty.jpg"), QByteArray());
     QFile::remove(path("bkg/甲/ma.bmp"));
@@ -200,16 +202,12 @@ TEST_F(FrameTool, FramesListsTheLibraryAndItsCompanions)
 
     const ToolRun run = xqtool({"frames", home.path()}, home.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    QString expected;
-    for (const QString &category : xq::frameCategories(path("bkg"))) {
-        expected += category + QLatin1Char('\n');
-        for (const QString &name : xq::listFrames(path("bkg/") + category, xq::EmptyFrames::Keep)) {
-            const bool a = name == QLatin1String("a.jpg");
-            expected += QStringLiteral("  %1  thumbnail %2  pick yes  mask %3\n")
-                            .arg(name, a ? "no" : "yes", a ? "no" : "yes");
-        }
-    }
-    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.out, QStringLiteral("乙\n"
+                                      "  c.jpg  thumbnail yes  pick yes  mask yes\n"
+                                      "甲\n"
+                                      "  a.jpg  thumbnail no  pick yes  mask no\n"
+                                      "  b.bmp  thumbnail yes  pick yes  mask yes\n"));
+    EXPECT_EQ(xq::test::folderEntries(path("outside")), QStringList{"d.jpg"});
     EXPECT_TRUE(QFile::exists(path("bkg/甲/empty.jpg")));
     EXPECT_EQ(xqtool({"frames"}, home.path()).out, run.out); // the program folder by default
 

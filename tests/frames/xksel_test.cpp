@@ -5,9 +5,11 @@
 #include "frames/framelibrary.h"
 #include "frames/frmxksel.h"
 #include "frames/photosetfolder.h"
+#include "platform/log.h"
 #include "shell/appstate.h"
 #include "shell/screens.h"
 #include "templates/templatedb.h"
+#include "fixtures.h"
 #include "templatefixture.h"
 
 #include <QRegularExpression>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -38,6 +41,26 @@ QImage smallFrame(int hue)
         for (int x = 16; x < 48; ++x)
             picture.setPixel(x, y, qRgb(255, 255, 255));
     return picture;
+}
+
+// What the log gained since it was `before` bytes long.
+QString logSince(qint64 before)
+{
+    QFile log(logFilePath());
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(qMin(before, log.size())))
+        return {};
+    return QString::fromUtf8(log.readAll());
+}
+
+qint64 logSize()
+{
+    return QFileInfo(logFilePath()).size();
+}
+
+// A customer's message: Chinese text, no system text or file name in it.
+bool customerText(const QString &text)
+{
+    return !text.isEmpty() && !text.contains(QRegularExpression(QStringLiteral("[A-Za-z/]")));
 }
 
 class FrameSelection : public ::testing::Test {
@@ -141,7 +164,7 @@ TEST_F(FrameSelection, PreviewScrollRangeFollowsTheFrameCount)
     addCategory(QStringLiteral("b"), 9);
     auto screen = open();
 
-    screen->cobDIR->setEditText(QStringLiteral("a"));
+    screen->cobDIR->setCurrentText(QStringLiteral("a"));
     screen->cobDIR_Click();
     EXPECT_EQ(screen->scrV->minimum(), 1);
     EXPECT_EQ(screen->scrV->maximum(), 1);
@@ -149,7 +172,7 @@ TEST_F(FrameSelection, PreviewScrollRangeFollowsTheFrameCount)
     EXPECT_TRUE(screen->imgYLXK[3]->pixmap().isNull());
     EXPECT_TRUE(screen->imgYLXK[4]->pixmap().isNull());
 
-    screen->cobDIR->setEditText(QStringLiteral("b"));
+    screen->cobDIR->setCurrentText(QStringLiteral("b"));
     screen->cobDIR_Click();
     EXPECT_EQ(screen->scrV->maximum(), 5);
     screen->scrV->setValue(5);
@@ -206,6 +229,41 @@ TEST_F(FrameSelection, OkNeedsAFrameInEverySlot)
               QStringList());
 }
 
+// A frame whose mask cannot be written (a folder stands where it goes) is
+// not taken: a filled slot keeps its frame, an empty one stays empty, the
+// shared state names no file for it, and OK still asks for a frame.
+TEST_F(FrameSelection, FrameWithoutAMaskIsNotTaken)
+{
+    useTemplate(2);
+    addCategory(QStringLiteral("a"), 2);
+    auto screen = open();
+    const QString taken = screen->PreviewFiles[0], refused = screen->PreviewFiles[1];
+    ASSERT_TRUE(QDir().mkpath(maskPath(refused)));
+    screen->imgYLXK_Click(0); // slot 0 gets a frame, its mask is made
+    screen->SelectSlot(0, Qt::LeftButton);
+    seams.messages.clear();
+    screen->imgYLXK_Click(1); // over the frame in slot 0
+    EXPECT_EQ(screen->SelectedSlot, 0);
+    screen->SelectSlot(1, Qt::LeftButton);
+    screen->imgYLXK_Click(1); // into the empty slot 1
+    EXPECT_EQ(screen->SelectedSlot, 1);
+    EXPECT_EQ(seams.messages.size(), 2);
+
+    QImage takenPicture;
+    ASSERT_TRUE(loadFrameFile(takenPicture, taken));
+    EXPECT_EQ(screen->imgXK[0]->pixmap().toImage().pixel(0, 0), takenPicture.pixel(0, 0));
+    EXPECT_FALSE(screen->slotHasFrame(1));
+    const AppState &state = appState();
+    EXPECT_EQ(state.SlotFrameFiles, (QStringList{taken, QString()}));
+    EXPECT_EQ(state.SlotMaskFiles, (QStringList{maskPath(taken), QString()}));
+    EXPECT_TRUE(screen->isEnabled());
+
+    seams.messages.clear();
+    screen->cmdOK_Click();
+    EXPECT_EQ(seams.messages, QStringList{QStringLiteral("请先选择像框背景")});
+    EXPECT_EQ(test::folderEntries(folder.file(QStringLiteral("photo"))), QStringList());
+}
+
 // OK without a camera: the main screen ready for slot 1 of 2 in the
 // digital-photo mode, the first frame over it, a new photo-set folder.
 TEST_F(FrameSelection, OkPreparesTheMainScreen)
@@ -240,6 +298,49 @@ TEST_F(FrameSelection, OkPreparesTheMainScreen)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/photo/\\d{14}/$")).match(state.PhotoSetPath).hasMatch())
         << state.PhotoSetPath.toStdString();
     EXPECT_TRUE(QDir(state.PhotoSetPath).exists());
+}
+
+// A photo folder that cannot take a new set (a plain file stands in its
+// place): OK says so and goes back to the idle main screen as Cancel does,
+// leaving nothing ready for shots that could not be kept, nor any trace of
+// the last set's folder.
+TEST_F(FrameSelection, OkWithoutAPhotoSetFolderGoesBackIdle)
+{
+    useTemplate(1);
+    addCategory(QStringLiteral("a"), 1);
+    QDir(folder.file(QStringLiteral("photo"))).removeRecursively();
+    test::writeFixture(folder.file(QStringLiteral("photo")), "in the way");
+    frmXqpai main;
+    setMainScreen(&main);
+    appState().CameraOnline = false;
+    appState().PhotoSetPath = folder.file(QStringLiteral("photo/20090102090507/"));
+    QTemporaryDir current;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+
+    auto *screen = new frmXKSel;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmXKSel> alive(screen);
+    screen->imgYLXK_Click(0);
+    seams.messages.clear();
+    const qint64 before = logSize();
+    QTest::keyClick(screen->scrV, Qt::Key_Enter);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDir::setCurrent(previous);
+
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(customerText(seams.messages.value(0))) << seams.messages.value(0).toStdString();
+    EXPECT_TRUE(logSince(before).contains(folder.file(QStringLiteral("photo"))));
+    const AppState &state = appState();
+    EXPECT_EQ(state.CurTemplateId, 0);
+    EXPECT_EQ(state.PhotoSetPath, QString());
+    EXPECT_FALSE(main.cmdShot->isEnabled());
+    EXPECT_TRUE(main.lblValue->isHidden());
+    EXPECT_FALSE(main.chkPhoto->isChecked());
+    EXPECT_TRUE(main.cmdBegin->isEnabled());
+    EXPECT_EQ(test::folderEntries(current.path()), QStringList());
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("photo"))).isFile());
 }
 
 // A template with fewer slot rows than it counts, one past the slot maximum
@@ -285,6 +386,87 @@ TEST_F(FrameSelection, UnreadableTemplateGoesBackIdle)
         EXPECT_EQ(appState().CurTemplateId, 0);
         EXPECT_EQ(QDir(folder.file(QStringLiteral("photo"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
                   QStringList());
+    }
+}
+
+// The category list takes no typed text, and neither a category that links
+// out of the library nor a caption from elsewhere lists, deletes or writes
+// anything outside it.
+TEST_F(FrameSelection, CategoriesStayInsideTheLibrary)
+{
+    useTemplate(1);
+    addCategory(QStringLiteral("a"), 1);
+    QTemporaryDir outside;
+    ASSERT_TRUE(smallFrame(10).save(outside.filePath(QStringLiteral("f01.bmp")), "BMP"));
+    test::writeFixture(outside.filePath(QStringLiteral("zero.jpg")), {});
+    ASSERT_TRUE(QFile::link(outside.path(), folder.file(QStringLiteral("bkg/linked"))));
+    const QString climbing = QDir(folder.file(QStringLiteral("bkg"))).relativeFilePath(outside.path());
+
+    auto screen = open();
+    EXPECT_EQ(screen->cobDIR->count(), 1);
+    EXPECT_EQ(screen->cobDIR->itemText(0), QStringLiteral("a"));
+    EXPECT_EQ(shownCategories(*screen), QStringList{QStringLiteral("a")});
+
+    QTest::keyClicks(screen->cobDIR, climbing);
+    QTest::keyClick(screen->cobDIR, Qt::Key_Return);
+    EXPECT_EQ(screen->cobDIR->count(), 1);
+    for (const QString &caption : {QStringLiteral("linked"), climbing, outside.path()}) {
+        SCOPED_TRACE(caption.toStdString());
+        screen->grid->cmdTypeSel_Click(caption);
+        EXPECT_EQ(screen->FrameNames, QStringList());
+        EXPECT_TRUE(screen->grid->imgList[0]->pixmap().isNull());
+    }
+    EXPECT_EQ(test::folderEntries(outside.path()), (QStringList{"f01.bmp", "zero.jpg"}));
+}
+
+// Whatever keeps a frame from being shown or used reaches the customer as
+// one message in Chinese; the system's text, naming the file, goes to the log.
+TEST_F(FrameSelection, FrameFaultsAreToldInChineseAndLogged)
+{
+    const QString category = folder.file(QStringLiteral("bkg/a/"));
+    const struct {
+        const char *name;
+        const char *fileNamed; // in the log
+        std::function<void()> prepare;
+        std::function<void(frmXKSel &)> act;
+    } cases[] = {
+        {"a preview that cannot be read", "f01.bmp",
+         [&] { test::writeFixture(category + "f01.bmp", "BM but nothing more of a bitmap"); }, [](frmXKSel &) {}},
+        {"a folder where the mask goes", "mf01.bmp",
+         [&] {
+             addCategory(QStringLiteral("a"), 1);
+             QDir().mkpath(category + "mf01.bmp");
+         },
+         [](frmXKSel &screen) { screen.imgYLXK_Click(0); }},
+        {"a folder where the grid thumbnail goes", "sf01.bmp",
+         [&] {
+             addCategory(QStringLiteral("a"), 1);
+             QDir().mkpath(category + "sf01.bmp");
+         },
+         [](frmXKSel &screen) { screen.grid->cmdTypeSel_Click(QStringLiteral("a")); }},
+        {"a folder where the pick thumbnail goes", "sf.bmp",
+         [&] {
+             test::writeFixture(category + "f.jpg", test::encodedPicture(smallFrame(10), "jpeg"));
+             QDir().mkpath(category + "sf.bmp");
+         },
+         [](frmXKSel &screen) {
+             screen.grid->cmdTypeSel_Click(QStringLiteral("a"));
+             screen.grid->imgList_Click(0);
+         }},
+    };
+    useTemplate(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder.file(QStringLiteral("bkg"))).removeRecursively();
+        c.prepare();
+        seams.messages.clear();
+        const qint64 before = logSize();
+        auto screen = open();
+        c.act(*screen);
+        ASSERT_EQ(seams.messages.size(), 1) << seams.messages.join('\n').toStdString();
+        EXPECT_TRUE(customerText(seams.messages[0])) << seams.messages[0].toStdString();
+        EXPECT_TRUE(logSince(before).contains(category + QLatin1String(c.fileNamed)));
+        EXPECT_TRUE(screen->isEnabled());
     }
 }
 
@@ -352,6 +534,8 @@ TEST_F(FrameSelection, GridStopsAtABrokenFrame)
     seams.messages.clear();
     screen->grid->cmdTypeSel_Click(QStringLiteral("a"));
     EXPECT_EQ(seams.messages.size(), 2); // the previews, then the grid
+    for (const QString &message : seams.messages)
+        EXPECT_TRUE(customerText(message)) << message.toStdString();
     EXPECT_TRUE(screen->isEnabled());
     int shown = 0;
     for (QLabel *thumbnail : screen->grid->imgList)
