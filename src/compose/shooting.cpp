@@ -104,6 +104,12 @@ void Shooting::takeShot()
 
 bool Shooting::SavPic(QString *error)
 {
+    // Without a set folder the shot would land in the process's current folder.
+    if (appState().PhotoSetPath.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("there is no photo-set folder to save into");
+        return false;
+    }
     const int slot = screen_.lblValue->text().trimmed().toInt() - 1;
     return SavePictureBmp(picture2_, shotFile(appState().PhotoSetPath, slot), error);
 }

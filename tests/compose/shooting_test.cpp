@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -144,6 +145,15 @@ TEST_F(Shooting, ShotThatCannotBeWrittenStaysOnTheSlot)
     EXPECT_EQ(seams.messages.size(), 1);
     EXPECT_EQ(screen->lblValue->text(), QStringLiteral("1"));
     EXPECT_EQ(printVisits, 0);
+    // No set folder at all: nothing lands in the current folder.
+    QTemporaryDir current;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    appState().PhotoSetPath.clear();
+    shoot();
+    QDir::setCurrent(previous);
+    EXPECT_EQ(seams.messages.size(), 2);
+    EXPECT_TRUE(test::folderEntries(current.path()).isEmpty());
     appState().PhotoSetPath = set;
     shoot();
     EXPECT_TRUE(QFile::exists(shotFile(set, 0))) << "the same slot can be shot again";
