@@ -1,5 +1,5 @@
 #include "capture/capture.h"
-#include "platform/log.h"
+#include "logtext.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,12 +11,7 @@
 namespace {
 
 using namespace xq;
-
-QByteArray logText()
-{
-    QFile file(logFilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::logText;
 
 // The largest resident size this process has had, in MB.
 long peakResidentMegabytes()
@@ -57,9 +52,9 @@ protected:
         box.reset();
         qunsetenv("XQPAI_CAMERA");
     }
-    void connectCamera(const QString &spec)
+    void connectCamera(const QString &source)
     {
-        qputenv("XQPAI_CAMERA", spec.toUtf8());
+        qputenv("XQPAI_CAMERA", source.toUtf8());
         ConnectCamera(box.get(), state);
     }
     CaptureState state;
@@ -107,16 +102,16 @@ TEST_F(CaptureBounds, BrokenCameraSourcesAreLogged)
     huge.close();
 
     const struct {
-        QString spec;
+        QString source;
         QByteArray logged;
     } cases[] = {{QStringLiteral("file:") + dir.filePath("missing.avi"), "camera error"},
                  {QStringLiteral("file:") + corrupt.fileName(), "camera error"},
                  {QStringLiteral("file:") + huge.fileName(), "is 10000 x 10000, larger than 8192 x 8192"},
                  {QStringLiteral("nothing-like-a-camera"), "camera: no capture driver 0"}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.spec.toStdString());
+        SCOPED_TRACE(c.source.toStdString());
         const qsizetype before = logText().size();
-        connectCamera(c.spec);
+        connectCamera(c.source);
         EXPECT_TRUE(QTest::qWaitFor([&] { return logText().mid(before).contains(c.logged); }, 15000))
             << logText().mid(before).toStdString();
     }

@@ -3,6 +3,7 @@
 #include "controls/colorbutton.h"
 #include "controls/lqcommand.h"
 #include "editor/photosurface.h"
+#include "platform/fonts.h"
 #include "platform/log.h"
 #include "testsupport.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -108,6 +110,20 @@ TEST_F(Editor, SmallPhotoIsCentredAndLargeOneScrolls)
     open({640, 480}); // a shot as the camera takes it: its border makes it scroll a little
     EXPECT_EQ(editor->vscHeight->maximum(), 4);
     EXPECT_EQ(editor->hscWidth->maximum(), 4);
+}
+
+// The editor's image buttons, unlike the other screens', carry bold captions.
+TEST_F(Editor, ButtonCaptionsAreBold14PointSongti)
+{
+    open();
+    const QFont expected = uiFont(QStringLiteral("宋体"), 14.25, true);
+    for (LQCommand *button : {editor->cmdPaint, editor->cmdRestore, editor->cmdFont, editor->cmdForeColor,
+                              editor->cmdAddWord, editor->cmdOK, editor->cmdCancel}) {
+        const QFont caption = button->findChild<QLabel *>()->font();
+        EXPECT_TRUE(caption.bold()) << button->caption().toStdString();
+        EXPECT_EQ(caption.pointSizeF(), 14.25) << button->caption().toStdString();
+        EXPECT_EQ(caption.family(), expected.family()) << button->caption().toStdString();
+    }
 }
 
 TEST_F(Editor, StampedCaptionIsOnlyItsLettersAndItsColourBecomesThePen)
