@@ -104,6 +104,8 @@ void CaptureWindow::setPreview(bool on)
         d->previewTimer.start();
     else
         d->previewTimer.stop();
+    if (d->pipeline)
+        d->pipeline->setStreaming(on);
 }
 
 void CaptureWindow::setErrorCallback(CaptureCallback callback)

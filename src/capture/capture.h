@@ -102,6 +102,8 @@ public:
     bool getStatus(CaptureStatus &status) const;
     void setScale(bool on);
     void setPreviewRate(int milliseconds);
+    // Off also pauses the camera's stream: a picture nobody sees costs
+    // nothing. The last frame stays.
     void setPreview(bool on);
     void setErrorCallback(CaptureCallback callback);
     void setStatusCallback(CaptureCallback callback);

@@ -146,6 +146,12 @@ bool CapturePipeline::start(Driver driver)
     return started;
 }
 
+void CapturePipeline::setStreaming(bool on)
+{
+    if (pipeline_)
+        gst_element_set_state(pipeline_.get(), on ? GST_STATE_PLAYING : GST_STATE_PAUSED);
+}
+
 bool CapturePipeline::build(const CaptureFormat &format)
 {
     pipeline_ = gst::sink(gst_pipeline_new("capture"));

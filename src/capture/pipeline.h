@@ -28,6 +28,9 @@ public:
     bool start(Driver driver);
     // Stops the stream and lets go of the device; the last frame stays.
     void stop();
+    // Pauses or resumes the stream; the device stays open, so the picture
+    // comes back at once.
+    void setStreaming(bool on);
 
     // The size of the images delivered, once the first one has come; nothing
     // when none comes within `timeout` or the pipeline failed first.

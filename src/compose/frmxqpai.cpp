@@ -280,6 +280,7 @@ void frmXqpai::activate()
         cmdShot->setEnabled(true);
     }
     adBanner_->activate();
+    followLivePicture();
 }
 
 void frmXqpai::ReFreshMask()
@@ -310,6 +311,24 @@ void frmXqpai::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+void frmXqpai::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followLivePicture();
+}
+
+void frmXqpai::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    followLivePicture();
+}
+
+void frmXqpai::followLivePicture()
+{
+    if (CaptureWindow *camera = appState().CapWnd)
+        camera->setPreview(picCap->isVisible());
+}
+
 void frmXqpai::closeEvent(QCloseEvent *event)
 {
     // Nothing vetoes the unload.
@@ -330,6 +349,8 @@ void frmXqpai::unload()
 
 bool frmXqpai::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == picCap && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        followLivePicture();
     if (watched == picCap && event->type() == QEvent::Resize) {
         // The capture box follows the size the capture driver chose; the
         // overlay always covers exactly the capture box. The first layout

@@ -82,6 +82,8 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -102,6 +104,8 @@ private:
     // Ends the session on this screen: no countdown left, no template, no retake.
     void leaveShooting();
     void removeAbandonedSet();
+    // The camera streams only while its picture is on show.
+    void followLivePicture();
 
     AdBanner *adBanner_;
     bool unloaded_ = false;
