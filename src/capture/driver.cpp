@@ -125,9 +125,9 @@ bool isTestPattern(const QString &name)
     const auto source = gst::sink(gst_element_factory_make("videotestsrc", nullptr));
     if (!source)
         return false;
-    GParamSpec *spec = g_object_class_find_property(G_OBJECT_GET_CLASS(source.get()), "pattern");
-    return spec && G_IS_PARAM_SPEC_ENUM(spec) &&
-           g_enum_get_value_by_nick(G_PARAM_SPEC_ENUM(spec)->enum_class, name.toUtf8().constData());
+    GParamSpec *property = g_object_class_find_property(G_OBJECT_GET_CLASS(source.get()), "pattern");
+    return property && G_IS_PARAM_SPEC_ENUM(property) &&
+           g_enum_get_value_by_nick(G_PARAM_SPEC_ENUM(property)->enum_class, name.toUtf8().constData());
 }
 
 // "test[:WxH][:PATTERN][:late=MS]"; anything else after "test:" means no
@@ -283,15 +283,15 @@ std::optional<Driver> findDriver(int index)
 {
     if (!ensureGStreamer())
         return std::nullopt;
-    const QString spec = qEnvironmentVariable("XQPAI_CAMERA").trimmed();
-    if (spec.isEmpty())
+    const QString source = qEnvironmentVariable("XQPAI_CAMERA").trimmed();
+    if (source.isEmpty())
         return deviceDriver(index);
-    if (index != 0 || spec == QLatin1String("none"))
+    if (index != 0 || source == QLatin1String("none"))
         return std::nullopt;
-    if (spec == QLatin1String("test") || spec.startsWith(QLatin1String("test:")))
-        return testDriver(spec.mid(5));
-    if (spec.startsWith(QLatin1String("file:")))
-        return fileDriver(spec.mid(5));
+    if (source == QLatin1String("test") || source.startsWith(QLatin1String("test:")))
+        return testDriver(source.mid(5));
+    if (source.startsWith(QLatin1String("file:")))
+        return fileDriver(source.mid(5));
     return std::nullopt;
 }
 

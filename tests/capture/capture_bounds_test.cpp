@@ -57,9 +57,9 @@ protected:
         box.reset();
         qunsetenv("XQPAI_CAMERA");
     }
-    void connectCamera(const QString &spec)
+    void connectCamera(const QString &source)
     {
-        qputenv("XQPAI_CAMERA", spec.toUtf8());
+        qputenv("XQPAI_CAMERA", source.toUtf8());
         ConnectCamera(box.get(), state);
     }
     CaptureState state;
@@ -107,16 +107,16 @@ TEST_F(CaptureBounds, BrokenCameraSourcesAreLogged)
     huge.close();
 
     const struct {
-        QString spec;
+        QString source;
         QByteArray logged;
     } cases[] = {{QStringLiteral("file:") + dir.filePath("missing.avi"), "camera error"},
                  {QStringLiteral("file:") + corrupt.fileName(), "camera error"},
                  {QStringLiteral("file:") + huge.fileName(), "is 10000 x 10000, larger than 8192 x 8192"},
                  {QStringLiteral("nothing-like-a-camera"), "camera: no capture driver 0"}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.spec.toStdString());
+        SCOPED_TRACE(c.source.toStdString());
         const qsizetype before = logText().size();
-        connectCamera(c.spec);
+        connectCamera(c.source);
         EXPECT_TRUE(QTest::qWaitFor([&] { return logText().mid(before).contains(c.logged); }, 15000))
             << logText().mid(before).toStdString();
     }

@@ -53,9 +53,9 @@ protected:
             writeSetting(QString::fromLatin1(key), QString());
     }
 
-    void connectCamera(const QString &spec)
+    void connectCamera(const QString &source)
     {
-        qputenv("XQPAI_CAMERA", spec.toUtf8());
+        qputenv("XQPAI_CAMERA", source.toUtf8());
         ConnectCamera(box.get(), state);
     }
 
@@ -84,7 +84,7 @@ private:
 
 struct SizingCase {
     const char *name;
-    const char *spec;
+    const char *source;
     QSize window;
     QSize capSize;
 };
@@ -96,7 +96,7 @@ class CaptureSizing : public CaptureTest, public ::testing::WithParamInterface<S
 TEST_P(CaptureSizing, WindowAndPreviewSizeFollowTheDeliveredImage)
 {
     const SizingCase c = GetParam();
-    connectCamera(QString::fromLatin1(c.spec));
+    connectCamera(QString::fromLatin1(c.source));
     ASSERT_TRUE(state.CameraOnline);
     ASSERT_TRUE(state.CapWnd);
     EXPECT_EQ(state.CapWnd->parentWidget(), box.get());
@@ -132,7 +132,7 @@ TEST_F(CaptureTest, SlowCameraIsSizedWhenItsFirstFrameComes)
 
 struct DriverCase {
     const char *name;
-    const char *spec;
+    const char *source;
 };
 
 class CaptureWithoutDriver : public CaptureTest, public ::testing::WithParamInterface<DriverCase> {};
@@ -144,7 +144,7 @@ TEST_P(CaptureWithoutDriver, LeavesAnUnconnectedWindowThatShowsNothing)
     box->resize(640, 480);
     box->setAutoFillBackground(true);
     box->setPalette(QPalette(QColor(255, 255, 192)));
-    connectCamera(QString::fromLatin1(GetParam().spec));
+    connectCamera(QString::fromLatin1(GetParam().source));
     ASSERT_TRUE(state.CapWnd);
     EXPECT_FALSE(state.CameraOnline);
     EXPECT_FALSE(state.CapWnd->connected());
@@ -154,7 +154,7 @@ TEST_P(CaptureWithoutDriver, LeavesAnUnconnectedWindowThatShowsNothing)
 
     // The next attempt replaces the unconnected window instead of stacking another.
     const QPointer<CaptureWindow> first = state.CapWnd;
-    connectCamera(QString::fromLatin1(GetParam().spec));
+    connectCamera(QString::fromLatin1(GetParam().source));
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(box->findChildren<CaptureWindow *>().size(), 1);
 }
