@@ -454,7 +454,9 @@ void frmPrint2::placeSelection()
 {
     if (selectedSlot_ >= imgXK.size() || appState().SlotCount == 0)
         return;
-    shpSel->setGeometry(imgXK[selectedSlot_]->geometry().adjusted(-2, -2, 2, 2));
+    // One pixel larger than the photo on every side: the three-pixel line
+    // lies one pixel outside the photo and two over its edge.
+    shpSel->setGeometry(imgXK[selectedSlot_]->geometry().adjusted(-1, -1, 1, 1));
     shpSel->raise();
     shpSel->show();
 }

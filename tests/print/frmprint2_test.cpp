@@ -134,7 +134,16 @@ TEST_F(PrintScreen, AfterShootingRecordsTheSetAndShowsEveryShotWhereItPrints)
         EXPECT_EQ(image->width(), roundHalfEven(twips.width() / 15));
     }
     EXPECT_TRUE(s.shpSel->isVisible());
-    EXPECT_TRUE(s.shpSel->geometry().contains(s.imgXK[0]->geometry()));
+    // The selection frame is one pixel larger than the photo on every side,
+    // so its three-pixel red line starts one pixel outside the photo.
+    const QRect photo = s.imgXK[0]->geometry();
+    EXPECT_EQ(s.shpSel->geometry(), photo.adjusted(-1, -1, 1, 1));
+    const QImage page = s.picMB->grab().toImage();
+    const int y = photo.center().y();
+    EXPECT_EQ(page.pixelColor(photo.left() - 2, y), QColor(Qt::white));
+    for (int x = photo.left() - 1; x <= photo.left() + 1; ++x)
+        EXPECT_EQ(page.pixelColor(x, y), QColor(255, 0, 0)) << "column " << x - photo.left();
+    EXPECT_EQ(page.pixelColor(photo.left() + 2, y), shotColor(0));
 }
 
 TEST_F(PrintScreen, UnknownStoredPaperGivesTheA6EntryEverywhere)
