@@ -51,6 +51,15 @@ QComboBox *penList(QWidget *screen, const QRect &geometry, const QString &prompt
     return list;
 }
 
+// The editor's image buttons: the screens' button with a bold caption.
+LQCommand *editorButton(QWidget *screen, const QString &name, const QRect &geometry, const QString &caption,
+                        const QColor &color, const QString &toolTip = QString())
+{
+    LQCommand *button = makeButton(screen, name, geometry, caption, color, toolTip);
+    button->setCaptionFont(uiFont(QStringLiteral("宋体"), 14.25, true));
+    return button;
+}
+
 QScrollBar *scrollBar(QWidget *screen, Qt::Orientation orientation, const QRect &geometry)
 {
     auto *bar = new QScrollBar(orientation, screen);
@@ -93,20 +102,20 @@ frmPicEdit::frmPicEdit(QWidget *owner, const QString &shotFile)
                        {1, 3, 5, 7, 9, 12, 15, 18, 20, 24});
     cobStyle = penList(this, {692, 220, 100, 20}, QStringLiteral("画笔类型选择"), QStringLiteral("画笔类型"),
                        {1, 2, 3, 4, 5, 6});
-    cmdPaint = makeButton(this, QStringLiteral("cmdPaint"), {690, 246, 100, 32}, QStringLiteral("开心涂鸦"),
-                          colorFromValue(8421631));
-    cmdRestore = makeButton(this, QStringLiteral("cmdRestore"), {690, 286, 100, 32}, QStringLiteral("照片还原"),
-                            colorFromValue(16711935));
-    cmdFont = makeButton(this, QStringLiteral("cmdFont"), {690, 326, 100, 32}, QStringLiteral("字体设置"),
-                         colorFromValue(65280), QStringLiteral("设置添加的文字的字体样式"));
-    cmdForeColor = makeButton(this, QStringLiteral("cmdForeColor"), {690, 366, 100, 32}, QStringLiteral("字体颜色"),
-                              colorFromValue(65535), QStringLiteral("设置添加的字体的颜色"));
-    cmdAddWord = makeButton(this, QStringLiteral("cmdAddWord"), {690, 406, 100, 32}, QStringLiteral("添加文字"),
-                            colorFromValue(33023), QStringLiteral("在相片上面任意添加文字"));
-    cmdOK = makeButton(this, QStringLiteral("cmdOK"), {690, 446, 100, 32}, QStringLiteral("完成编辑"),
-                       colorFromValue(16711680), QStringLiteral("确认添加的文字"));
-    cmdCancel = makeButton(this, QStringLiteral("cmdCancel"), {690, 486, 100, 32}, QStringLiteral("放弃操作"),
-                           colorFromValue(255), QStringLiteral("放弃添加文字操作"));
+    cmdPaint = editorButton(this, QStringLiteral("cmdPaint"), {690, 246, 100, 32}, QStringLiteral("开心涂鸦"),
+                            colorFromValue(8421631));
+    cmdRestore = editorButton(this, QStringLiteral("cmdRestore"), {690, 286, 100, 32}, QStringLiteral("照片还原"),
+                              colorFromValue(16711935));
+    cmdFont = editorButton(this, QStringLiteral("cmdFont"), {690, 326, 100, 32}, QStringLiteral("字体设置"),
+                           colorFromValue(65280), QStringLiteral("设置添加的文字的字体样式"));
+    cmdForeColor = editorButton(this, QStringLiteral("cmdForeColor"), {690, 366, 100, 32}, QStringLiteral("字体颜色"),
+                                colorFromValue(65535), QStringLiteral("设置添加的字体的颜色"));
+    cmdAddWord = editorButton(this, QStringLiteral("cmdAddWord"), {690, 406, 100, 32}, QStringLiteral("添加文字"),
+                              colorFromValue(33023), QStringLiteral("在相片上面任意添加文字"));
+    cmdOK = editorButton(this, QStringLiteral("cmdOK"), {690, 446, 100, 32}, QStringLiteral("完成编辑"),
+                         colorFromValue(16711680), QStringLiteral("确认添加的文字"));
+    cmdCancel = editorButton(this, QStringLiteral("cmdCancel"), {690, 486, 100, 32}, QStringLiteral("放弃操作"),
+                             colorFromValue(255), QStringLiteral("放弃添加文字操作"));
     Label2 = new QLabel(QStringLiteral("你可以自由添加文字到相片上面"), this);
     Label2->setFont(uiFont(QStringLiteral("宋体"), 21.75, true));
     setTextColor(Label2, QColor(0, 255, 0));

@@ -3,11 +3,13 @@
 #include "controls/colorbutton.h"
 #include "controls/lqcommand.h"
 #include "editor/photosurface.h"
+#include "platform/fonts.h"
 #include "testsupport.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -106,6 +108,20 @@ TEST_F(Editor, SmallPhotoIsCentredAndLargeOneScrolls)
     open({640, 480}); // a shot as the camera takes it: its border makes it scroll a little
     EXPECT_EQ(editor->vscHeight->maximum(), 4);
     EXPECT_EQ(editor->hscWidth->maximum(), 4);
+}
+
+// The editor's image buttons, unlike the other screens', carry bold captions.
+TEST_F(Editor, ButtonCaptionsAreBold14PointSongti)
+{
+    open();
+    const QFont expected = uiFont(QStringLiteral("宋体"), 14.25, true);
+    for (LQCommand *button : {editor->cmdPaint, editor->cmdRestore, editor->cmdFont, editor->cmdForeColor,
+                              editor->cmdAddWord, editor->cmdOK, editor->cmdCancel}) {
+        const QFont caption = button->findChild<QLabel *>()->font();
+        EXPECT_TRUE(caption.bold()) << button->caption().toStdString();
+        EXPECT_EQ(caption.pointSizeF(), 14.25) << button->caption().toStdString();
+        EXPECT_EQ(caption.family(), expected.family()) << button->caption().toStdString();
+    }
 }
 
 TEST_F(Editor, StampedCaptionIsOnlyItsLettersAndItsColourBecomesThePen)
