@@ -132,6 +132,14 @@ QImage CaptureWindow::currentFrame() const
     return d->slot->newest().first;
 }
 
+std::optional<std::chrono::milliseconds> CaptureWindow::frameAge() const
+{
+    const auto arrived = d->slot->arrived();
+    if (!arrived)
+        return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(capture::FrameSlot::Clock::now() - *arrived);
+}
+
 QList<CaptureFormat> CaptureWindow::formats() const
 {
     return d->pipeline ? d->pipeline->formats() : QList<CaptureFormat>();

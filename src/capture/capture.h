@@ -4,9 +4,11 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace xq {
 
@@ -106,6 +108,10 @@ public:
     void clearCallbacks();
     bool connected() const;
     QImage currentFrame() const;
+    // How long ago the newest frame came; nothing before the first one. It
+    // keeps growing once a camera stops delivering, while its last picture
+    // stays on show.
+    std::optional<std::chrono::milliseconds> frameAge() const;
 
     // For the camera settings dialogs: what the connected device offers, the
     // size and rate it delivers now (no rates when it does not say), and its

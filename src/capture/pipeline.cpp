@@ -17,18 +17,18 @@ namespace {
 // Ids for GStreamer errors and warnings: a hundred per error domain plus the
 // domain's code, so that no real error ever has the id 0, which means "the
 // earlier error is cleared".
-int messageId(const GError *error)
+int messageId(GQuark domain, int code)
 {
     int base = 500;
-    if (error->domain == GST_CORE_ERROR)
+    if (domain == GST_CORE_ERROR)
         base = 100;
-    else if (error->domain == GST_LIBRARY_ERROR)
+    else if (domain == GST_LIBRARY_ERROR)
         base = 200;
-    else if (error->domain == GST_RESOURCE_ERROR)
+    else if (domain == GST_RESOURCE_ERROR)
         base = 300;
-    else if (error->domain == GST_STREAM_ERROR)
+    else if (domain == GST_STREAM_ERROR)
         base = 400;
-    return base + qBound(0, error->code, 99);
+    return base + qBound(0, code, 99);
 }
 
 // 32-bit pixels with the bytes in the order QImage::Format_RGB32 keeps them.
@@ -125,6 +125,7 @@ bool CapturePipeline::start(Driver driver)
 {
     stop();
     driver_ = std::move(driver);
+    framesBeforeRound_ = slot_->sequence();
     {
         std::lock_guard lock(mutex_);
         imageSize_ = QSize();
@@ -391,6 +392,28 @@ GstBusSyncReply CapturePipeline::busSyncHandler(GstBus *, GstMessage *message, g
     return GST_BUS_DROP;
 }
 
+// A video file plays in a loop, like a camera that never ends. A round that
+// brought no frame means the file has nothing left to show (it was cut short
+// or emptied while playing): starting over again would only spin, so the
+// camera is reported lost instead.
+void CapturePipeline::playAgain()
+{
+    if (!pipeline_)
+        return;
+    const std::uint64_t delivered = slot_->sequence();
+    if (delivered == framesBeforeRound_) {
+        logWarning(QStringLiteral("camera %1: no picture since the file was started again; it is no longer read")
+                       .arg(driver_.description));
+        noteFailure();
+        emit errorOccurred(messageId(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ),
+                           QStringLiteral("摄像头的视频文件读不出画面了，请检查这个文件后重新连接摄像头。"));
+        return;
+    }
+    framesBeforeRound_ = delivered;
+    gst_element_seek_simple(pipeline_.get(), GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+}
+
 // Runs on whichever thread posted the message; everything that acts on it is
 // queued to this object, so nothing arrives once the object is gone.
 void CapturePipeline::onBusMessage(GstMessage *message)
@@ -405,7 +428,7 @@ void CapturePipeline::onBusMessage(GstMessage *message)
         else
             gst_message_parse_warning(message, &raw, nullptr);
         const gst::Ptr<GError> error(raw);
-        const int id = messageId(error.get());
+        const int id = messageId(error->domain, error->code);
         const QString text = QString::fromUtf8(error->message);
         // Logged here, on the posting thread: an error while starting reaches
         // no screen, because the failed pipeline is gone before the queued
@@ -428,15 +451,7 @@ void CapturePipeline::onBusMessage(GstMessage *message)
         break;
     }
     case GST_MESSAGE_EOS:
-        // A video file plays in a loop, like a camera that never ends.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (pipeline_)
-                    gst_element_seek_simple(pipeline_.get(), GST_FORMAT_TIME,
-                                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &CapturePipeline::playAgain, Qt::QueuedConnection);
         break;
     case GST_MESSAGE_LATENCY:
         QMetaObject::invokeMethod(

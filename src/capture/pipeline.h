@@ -56,6 +56,8 @@ private:
     GstFlowReturn store(GstSample *sample);
     void onBusMessage(GstMessage *message);
     void noteFailure();
+    // The end of a video file: back to its start, or the camera is lost.
+    void playAgain();
 
     static GstFlowReturn onNewSample(GstAppSink *sink, gpointer self);
     static GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer self);
@@ -67,6 +69,8 @@ private:
     GstElement *source_ = nullptr; // owned by the pipeline
     // Software control values before any stored value was applied.
     QHash<QString, int> softwareDefaults_;
+    // Frames delivered when the current round of a looping file began.
+    std::uint64_t framesBeforeRound_ = 0;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;

@@ -1,5 +1,5 @@
 #include "capture/capture.h"
-#include "platform/log.h"
+#include "logtext.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,12 +11,7 @@
 namespace {
 
 using namespace xq;
-
-QByteArray logText()
-{
-    QFile file(logFilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::logText;
 
 // The largest resident size this process has had, in MB.
 long peakResidentMegabytes()

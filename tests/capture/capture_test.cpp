@@ -2,8 +2,10 @@
 // picture files, a file that cannot be decoded and a staged device failure.
 #include "capture/capture.h"
 #include "capture/internals.h"
+#include "logtext.h"
 #include "platform/gst.h"
 #include "platform/settings.h"
+#include "videoclip.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -258,23 +260,7 @@ TEST_F(CaptureTest, VideoFilePlaysInALoop)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("clip.avi"));
-    ASSERT_TRUE(ensureGStreamer());
-    {
-        const gst::Ptr<GstElement> writer(gst_parse_launch(
-            "videotestsrc num-buffers=5 pattern=green ! video/x-raw,width=352,height=288,framerate=30/1 "
-            "! jpegenc ! avimux ! filesink name=out",
-            nullptr));
-        ASSERT_TRUE(writer);
-        const gst::Ptr<GstElement> out(gst_bin_get_by_name(GST_BIN(writer.get()), "out"));
-        g_object_set(out.get(), "location", QFile::encodeName(path).constData(), nullptr);
-        gst_element_set_state(writer.get(), GST_STATE_PLAYING);
-        const gst::Ptr<GstBus> bus(gst_element_get_bus(writer.get()));
-        GstMessage *done = gst_bus_timed_pop_filtered(bus.get(), 10 * GST_SECOND,
-                                                      GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-        ASSERT_TRUE(done && GST_MESSAGE_TYPE(done) == GST_MESSAGE_EOS);
-        gst_message_unref(done);
-        gst_element_set_state(writer.get(), GST_STATE_NULL);
-    }
+    ASSERT_TRUE(test::writeVideoClip(path, {352, 288}, 5, "green"));
 
     connectCamera(QStringLiteral("file:") + path);
     ASSERT_TRUE(state.CameraOnline);
@@ -286,6 +272,53 @@ TEST_F(CaptureTest, VideoFilePlaysInALoop)
     // JPEG's colour conversion moves a pure colour by a few steps.
     EXPECT_TRUE(near(state.CapWnd->currentFrame().pixelColor(176, 144), QColor(0, 255, 0), 32));
 }
+
+struct CutCase {
+    const char *name;
+    qint64 keptBytes;
+};
+
+class CaptureCutFile : public CaptureTest, public ::testing::WithParamInterface<CutCase> {};
+
+// A video file cut short while it plays has no picture left when it starts
+// over: the camera is reported lost once, through the error callback and the
+// log, and the pipeline stops instead of starting the file again and again.
+// The last picture stays on show.
+TEST_P(CaptureCutFile, TakesTheCameraOfflineInsteadOfStartingOverForEver)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(test::writeVideoClip(path, {352, 288}, 5, "green"));
+    connectCamera(QStringLiteral("file:") + path);
+    ASSERT_TRUE(state.CameraOnline);
+    CaptureWindow *window = state.CapWnd;
+    auto &slot = CaptureInternals::slot(*window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slot.sequence() > 12; }, kWaitMs)) << "the clip plays round first";
+
+    QList<std::pair<int, QString>> errors;
+    window->setErrorCallback([&](CaptureWindow *w, int id, const QString &text) {
+        errors.append({id, text});
+        return OnCaptureError(state, w, id, text);
+    });
+    const qsizetype logged = test::logText().size();
+    ASSERT_TRUE(QFile::resize(path, GetParam().keptBytes));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.CameraOnline; }, kWaitMs));
+    EXPECT_EQ(CaptureInternals::pipeline(*window)->element(), nullptr) << "the pipeline is stopped";
+    const auto frames = slot.sequence();
+    QTest::qWait(300);
+    EXPECT_EQ(slot.sequence(), frames);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_NE(errors[0].first, 0);
+    EXPECT_TRUE(errors[0].second.contains(QStringLiteral("视频文件"))) << errors[0].second.toStdString();
+    EXPECT_TRUE(test::logText().mid(logged).contains("no picture since the file was started again"));
+    EXPECT_TRUE(near(painted(window).pixelColor(320, 240), QColor(0, 255, 0), 32));
+    EXPECT_GE(window->frameAge().value_or(std::chrono::milliseconds(0)), std::chrono::milliseconds(300));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CaptureCutFile,
+                         ::testing::Values(CutCase{"emptied", 0}, CutCase{"headerOnly", 2048}),
+                         caseName<CutCase>);
 
 // A file GStreamer cannot decode connects, reports a stream error on the
 // user-interface thread and leaves the camera offline without hanging.
