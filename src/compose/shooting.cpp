@@ -1,5 +1,6 @@
 #include "compose/shooting.h"
 
+#include "capture/capture.h"
 #include "compose/digitalphoto.h"
 #include "compose/frmxqpai.h"
 #include "controls/lqcommand.h"
@@ -24,6 +25,20 @@ namespace {
 // The self-timer looks at the clock this often; the screen stays live in between.
 constexpr int kSelfTimerPollMs = 50;
 const QRect kPreviewArea(28, 26, 640, 480);
+// A camera whose newest picture is older than this has stopped delivering.
+constexpr std::chrono::milliseconds kLiveFrameAge{1000};
+
+// Whether the screen is in camera mode with a connected camera that stopped
+// sending pictures: a shot would keep its last (or a black) picture, not the
+// pose. The digital-photo mode needs no camera frames.
+bool cameraStalled(const frmXqpai &screen)
+{
+    const CaptureWindow *camera = appState().CapWnd;
+    if (screen.chkPhoto->isChecked() || !camera || !camera->connected())
+        return false;
+    const auto age = camera->frameAge();
+    return !age || *age > kLiveFrameAge;
+}
 
 } // namespace
 
@@ -73,6 +88,15 @@ QImage Shooting::GrabPreview() const
 
 void Shooting::takeShot()
 {
+    if (cameraStalled(screen_)) {
+        logWarning(QStringLiteral("shot refused: the camera has sent no picture for more than %1 ms")
+                       .arg(kLiveFrameAge.count()));
+        showMessage(&screen_,
+                    QStringLiteral("摄像头没有画面，这张相片没有拍。\r\n"
+                                   "请检查摄像头后再拍，或按“合成切换”用数码相片合成。"),
+                    QStringLiteral("错误"), Prompts::Icon::Warning);
+        return;
+    }
     PlayWave(soundFile(QStringLiteral("camera.wav")));
     screen_.show();
     screen_.raise();

@@ -1,5 +1,6 @@
 #include "mainscreenfixture.h"
 
+#include "capture/capture.h"
 #include "compose/frmxqpai.h"
 #include "compose/shooting.h"
 #include "controls/lqcommand.h"
@@ -9,12 +10,15 @@
 #include "print/photoset.h"
 #include "shell/appstate.h"
 #include "shell/screens.h"
+#include "logtext.h"
 #include "testsupport.h"
+#include "videoclip.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -147,6 +151,44 @@ TEST_F(Shooting, ShotThatCannotBeWrittenStaysOnTheSlot)
     appState().PhotoSetPath = set;
     shoot();
     EXPECT_TRUE(QFile::exists(shotFile(set, 0))) << "the same slot can be shot again";
+}
+
+// A file camera cut short in the middle of a set: the camera is reported
+// lost and the next shot is refused with a message instead of saving its
+// frozen picture; nothing is written and the counter stays on the slot. The
+// digital-photo mode needs no camera and shoots on.
+TEST_F(Shooting, CameraThatStoppedDeliveringRefusesTheShot)
+{
+    using namespace std::chrono_literals;
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(test::writeVideoClip(clip, {640, 480}, 5, "green"));
+    qputenv("XQPAI_CAMERA", (QStringLiteral("file:") + clip).toUtf8());
+    ConnectCamera(screen->picCap, appState());
+    ASSERT_TRUE(appState().CameraOnline);
+    startShooting(3);
+    shoot();
+    ASSERT_TRUE(QFile::exists(shotFile(set, 0))) << "a live camera shoots";
+    ASSERT_EQ(screen->lblValue->text(), QStringLiteral("2"));
+
+    ASSERT_TRUE(QFile::resize(clip, 0));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !appState().CameraOnline; }, 15000));
+    const CaptureWindow *camera = appState().CapWnd;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera->frameAge() > 1s; }, 15000));
+    const qsizetype logged = test::logText().size();
+    seams.sounds.clear();
+    shoot();
+    ASSERT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(seams.messages[0].startsWith(QStringLiteral("摄像头没有画面"))) << seams.messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(shotFile(set, 1)));
+    EXPECT_EQ(screen->lblValue->text(), QStringLiteral("2"));
+    EXPECT_TRUE(seams.sounds.isEmpty()) << "no shutter sound for a shot not taken";
+    EXPECT_TRUE(test::logText().mid(logged).contains("shot refused"));
+
+    screen->ChangeGet(); // to the digital-photo mode
+    shoot();
+    EXPECT_TRUE(QFile::exists(shotFile(set, 1)));
+    EXPECT_EQ(screen->lblValue->text(), QStringLiteral("3"));
 }
 
 struct TimerCase {
