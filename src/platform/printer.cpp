@@ -1,17 +1,53 @@
 #include "platform/printer.h"
 
+#include "platform/log.h"
 #include "platform/seam.h"
 
+#include <QDeadlineTimer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <chrono>
+#include <cstring>
 #include <cups/cups.h>
 
 namespace xq {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int kPrintDpi = 300;
+
+// How long the screen waits for the print system to answer before it takes
+// it as absent. Qt's and CUPS's own queries wait a minute for each answer.
+constexpr auto kAnswerLimit = 3000ms;
+// A scheduler that kept silent is taken as absent this long without asking
+// again, so that one action of the print screen, which asks several times,
+// waits once.
+constexpr auto kSilenceKept = 5000ms;
+
+struct HttpClose {
+    void operator()(http_t *http) const { httpClose(http); }
+};
+using Connection = std::unique_ptr<http_t, HttpClose>;
+
+// A wait that times out is given up: the answer is not coming.
+int giveUp(http_t *, void *)
+{
+    return 0;
+}
+
+// A connection of our own to the scheduler whose connecting and every wait
+// for an answer end at `deadline`; null when none is made in time.
+Connection connectWithin(const QDeadlineTimer &deadline)
+{
+    Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                 int(deadline.remainingTime()), nullptr));
+    if (http)
+        httpSetTimeout(http.get(), qMax<qint64>(deadline.remainingTime(), 100) / 1000.0, giveUp, nullptr);
+    return http;
+}
 
 // Both printers set the page up the same way: landscape, 300 dpi and colour
 // set explicitly, since Qt prints in grey on a queue that does not announce
@@ -35,7 +71,7 @@ bool drawSheet(QPrinter &page, const QImage &sheet, const QSizeF &size, QString 
     QPainter painter;
     if (!painter.begin(&page)) {
         if (error)
-            *error = QStringLiteral("打印机无法开始打印");
+            *error = QStringLiteral("打印机无法开始打印，请检查打印机后再打印");
         return false;
     }
     // Without a full page the painter's origin is the top left of the
@@ -45,7 +81,7 @@ bool drawSheet(QPrinter &page, const QImage &sheet, const QSizeF &size, QString 
     painter.drawImage(QRectF(0, 0, size.width() * scale, size.height() * scale), sheet);
     if (!painter.end() || page.printerState() == QPrinter::Error) {
         if (error)
-            *error = QStringLiteral("打印机出错，打印没有完成");
+            *error = QStringLiteral("打印机出错，打印没有完成，请检查打印机后再打印");
         return false;
     }
     return true;
@@ -53,10 +89,12 @@ bool drawSheet(QPrinter &page, const QImage &sheet, const QSizeF &size, QString 
 
 class SystemPrinter final : public Printer {
 public:
-    QString defaultPrinter() override { return QPrinterInfo::defaultPrinterName(); }
+    QString defaultPrinter() override { return answers() ? QPrinterInfo::defaultPrinterName() : QString(); }
 
     QSizeF printableArea() override
     {
+        if (!answers())
+            return {};
         QPrinter page(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
         setUpPage(page);
         return printableTwips(page);
@@ -65,9 +103,10 @@ public:
     bool ready(QString *why) override
     {
         const QByteArray name = defaultPrinter().toUtf8();
-        cups_dest_t *dest = name.isEmpty() ? nullptr : cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+        const Connection http = name.isEmpty() ? nullptr : connectWithin(QDeadlineTimer(kAnswerLimit));
+        cups_dest_t *dest = http ? cupsGetNamedDest(http.get(), name.constData(), nullptr) : nullptr;
         if (!dest) {
-            *why = QStringLiteral("找不到默认打印机");
+            *why = QStringLiteral("找不到默认打印机，请检查打印机");
             return false;
         }
         // printer-state 5 is "stopped"; a queue can also refuse new jobs
@@ -86,6 +125,11 @@ public:
 
     bool printSheet(const QImage &sheet, const QSizeF &size, QString *error) override
     {
+        if (!answers()) {
+            if (error)
+                *error = QStringLiteral("打印系统没有响应，请检查打印机后再打印");
+            return false;
+        }
         QPrinter page(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
         setUpPage(page);
         if (!drawSheet(page, sheet, size, error))
@@ -93,12 +137,46 @@ public:
         // Qt hands the page to CUPS when the painter ends but keeps the
         // answer to itself; the answer is the last one on this thread.
         if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+            logWarning(QStringLiteral("printer: the print system refused the job: %1 (status 0x%2)")
+                           .arg(QString::fromUtf8(cupsLastErrorString()))
+                           .arg(int(cupsLastError()), 4, 16, QLatin1Char('0')));
             if (error)
-                *error = QStringLiteral("打印系统拒绝了打印任务：%1").arg(QString::fromUtf8(cupsLastErrorString()));
+                *error = QStringLiteral("打印系统拒绝了打印任务，请检查打印机后再打印");
             return false;
         }
         return true;
     }
+
+private:
+    // Whether the scheduler answers a question within the limit. Every query
+    // of Qt and CUPS asks this first, because they would wait a minute on a
+    // scheduler that accepts connections but does not answer (hung or
+    // stopped); the screen's thread must not.
+    bool answers()
+    {
+        if (!silence_.hasExpired())
+            return false;
+        const Connection http = connectWithin(QDeadlineTimer(kAnswerLimit));
+        // Any answer, "no default printer" too, shows that it is at work.
+        ipp_t *answer = http ? cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/") : nullptr;
+        if (answer) {
+            ippDelete(answer);
+            return true;
+        }
+        const int failure = http ? httpError(http.get()) : 0;
+        const QString reason = !http     ? QStringLiteral("no connection")
+                               : failure ? QString::fromLocal8Bit(strerror(failure))
+                                         : QStringLiteral("no reply");
+        logWarning(QStringLiteral("printer: the print system at %1:%2 gave no answer within %3 ms (%4)")
+                       .arg(QString::fromUtf8(cupsServer()))
+                       .arg(ippPort())
+                       .arg(std::chrono::milliseconds(kAnswerLimit).count())
+                       .arg(reason));
+        silence_.setRemainingTime(kSilenceKept);
+        return false;
+    }
+
+    QDeadlineTimer silence_; // expired: ask the scheduler
 };
 
 class PdfPrinter final : public Printer {

@@ -11,19 +11,24 @@ namespace xq {
 class Printer {
 public:
     virtual ~Printer() = default;
-    // The default printer's name; empty when none is installed.
+    // The default printer's name; empty when none is installed or the print
+    // system does not answer.
     virtual QString defaultPrinter() = 0;
-    // The printable area of a landscape page on the default printer.
+    // The printable area of a landscape page on the default printer; empty
+    // when the print system does not answer.
     virtual QSizeF printableArea() = 0;
     // True when the default printer takes a job now; otherwise `why` gets
     // the reason (stopped, not accepting jobs, gone) in the user's words.
     virtual bool ready(QString *why) = 0;
     // Prints one page: `sheet` stretched to `size` at the top left of the
-    // printable area. False with a reason when the print system refused it.
+    // printable area. False with a reason in the user's words when the
+    // print system refused it or did not answer; details go to the log.
     virtual bool printSheet(const QImage &sheet, const QSizeF &size, QString *error) = 0;
 };
 
-// The default CUPS printer through Qt Print Support.
+// The default CUPS printer through Qt Print Support. The print screen's
+// thread asks it, so every call answers within a few seconds, also when the
+// scheduler hangs.
 std::unique_ptr<Printer> makeSystemPrinter();
 // A printer that is always ready and writes each page into `pdfFile`
 // (A4 unless `pageSize` in millimetres says otherwise).

@@ -37,6 +37,7 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <optional>
 
 namespace xq {
 namespace {
@@ -64,6 +65,18 @@ protected:
         p.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
     }
 };
+
+// The printable area of the default printer's page; nothing when there is
+// no printer or the print system does not answer.
+std::optional<QSizeF> defaultPage()
+{
+    if (printer().defaultPrinter().isEmpty())
+        return std::nullopt;
+    const QSizeF page = printer().printableArea();
+    if (page.isEmpty())
+        return std::nullopt;
+    return page;
+}
 
 // A stored list index: `def` when the key is missing, 0 when its text is not
 // a number.
@@ -331,10 +344,8 @@ void frmPrint2::Option1_Click(int index)
         return;
     }
     SheetSize sheet = noPrinterSheet();
-    if (!printer().defaultPrinter().isEmpty()) {
-        const QSizeF page = printer().printableArea();
-        sheet = autoFitSheet(float(page.width()), float(page.height()));
-    }
+    if (const auto page = defaultPage())
+        sheet = autoFitSheet(float(page->width()), float(page->height()));
     SheetWidth = sheet.width;
     SheetHeight = sheet.height;
     LayoutPreview();
@@ -408,11 +419,11 @@ void frmPrint2::LayoutPreview()
 
     TemplateSlots sheet;
     readTemplateSlots(SetTemplateId, sheet);
-    const bool havePrinter = !printer().defaultPrinter().isEmpty();
+    const auto page = defaultPage();
+    const bool havePrinter = page.has_value();
     if (havePrinter) {
-        const QSizeF page = printer().printableArea();
-        PageWidth = float(page.width());
-        PageHeight = float(page.height());
+        PageWidth = float(page->width());
+        PageHeight = float(page->height());
     } else {
         PageWidth = kNoPrinterPageWidth;
         PageHeight = kNoPrinterPageHeight;

@@ -1,7 +1,10 @@
+#include "logtext.h"
 #include "privatecups.h"
 
 #include "platform/printer.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -78,10 +81,43 @@ TEST_F(SystemPrinter, RefusedJobIsReportedNotSwallowed)
 {
     ASSERT_TRUE(cups->client(QStringLiteral("cupsreject"), {PrivateCups::queue()}));
     const int before = int(cups->spooledDocuments().size());
+    const qsizetype logged = test::logText().size();
     QString error;
     EXPECT_FALSE(printer->printSheet(sheet(), QSizeF(7936.6, 5952.45), &error));
-    EXPECT_FALSE(error.isEmpty());
+    // The customer reads what to do; what CUPS said goes to the log.
+    EXPECT_EQ(error, QStringLiteral("打印系统拒绝了打印任务，请检查打印机后再打印"));
+    EXPECT_TRUE(test::logText().mid(logged).contains("the print system refused the job"));
     EXPECT_EQ(cups->spooledDocuments().size(), before);
+}
+
+// A scheduler that takes connections but answers nothing (hung): each
+// question would wait a minute on the screen's thread. They all read as "no
+// printer" within seconds, the reasons say what to do, the log says why, and
+// once the scheduler runs again the printer is back.
+TEST_F(SystemPrinter, HungSchedulerReadsAsNoPrinterWithinSeconds)
+{
+    const qsizetype logged = test::logText().size();
+    ASSERT_TRUE(cups->stall());
+    auto resume = qScopeGuard([] { cups->resume(); });
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(printer->defaultPrinter().isEmpty());
+    EXPECT_TRUE(printer->printableArea().isEmpty());
+    QString why;
+    EXPECT_FALSE(printer->ready(&why));
+    QString error;
+    EXPECT_FALSE(printer->printSheet(sheet(), QSizeF(7936.6, 5952.45), &error));
+    EXPECT_LT(waited.elapsed(), 20000) << "a hung scheduler held the questions for minutes";
+    resume.dismiss();
+    ASSERT_TRUE(cups->resume());
+
+    for (const QString &reason : {why, error})
+        EXPECT_TRUE(reason.endsWith(QStringLiteral("请检查打印机")) || reason.endsWith(QStringLiteral("再打印")))
+            << reason.toStdString();
+    EXPECT_TRUE(test::logText().mid(logged).contains("gave no answer")) << test::logText().mid(logged).toStdString();
+
+    printer = makeSystemPrinter();
+    EXPECT_EQ(printer->defaultPrinter(), PrivateCups::queue());
 }
 
 TEST(PdfPrinter, WritesTheSamePageIntoAFile)

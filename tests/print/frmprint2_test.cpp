@@ -1,4 +1,5 @@
 #include "printfixture.h"
+#include "privatecups.h"
 
 #include "compose/frmxqpai.h"
 #include "editor/frmpicedit.h"
@@ -13,9 +14,11 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
@@ -230,6 +233,29 @@ TEST_F(PrintScreen, PrintFailuresAreShownAndNothingIsSent)
     s.PrintPic();
     EXPECT_EQ(ui->messages.value(4), QStringLiteral("没有照片可以打印"));
     EXPECT_TRUE(paper.sheets.isEmpty());
+    EXPECT_FALSE(s.picTip->isVisible());
+}
+
+// A hung print scheduler (it takes connections, answers nothing): the print
+// screen that opens after the last shot and its 打印相片 answer within
+// seconds, on the fixed page and with the no-printer message, instead of
+// freezing the studio for minutes.
+TEST_F(PrintScreen, HungPrintSystemIsNoPrinterAndFreezesNothing)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.ok()) << cups.error().toStdString();
+    setPrinter(makeSystemPrinter());
+    shootSet(2, 2);
+    ASSERT_TRUE(cups.stall());
+    const auto resume = qScopeGuard([&] { cups.resume(); });
+    QElapsedTimer waited;
+    waited.start();
+    frmPrint2 &s = open();
+    EXPECT_EQ(s.PageWidth, kNoPrinterPageWidth);
+    EXPECT_TRUE(s.imgXK[1]->isVisible());
+    s.cmdPrint->Click();
+    EXPECT_LT(waited.elapsed(), 30000) << "a hung scheduler froze the screen";
+    EXPECT_EQ(ui->messages, QStringList{QStringLiteral("没有找到可以使用的打印机\r\n如果有安装请检查连接是否正常")});
     EXPECT_FALSE(s.picTip->isVisible());
 }
 

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <cups/cups.h>
+#include <csignal>
 
 namespace xq::test {
 namespace {
@@ -103,6 +104,7 @@ bool PrivateCups::start()
 PrivateCups::~PrivateCups()
 {
     if (cupsd_.state() != QProcess::NotRunning) {
+        resume(); // a stopped process would not take the request to end
         cupsd_.terminate();
         if (!cupsd_.waitForFinished(10000)) {
             cupsd_.kill();
@@ -114,6 +116,16 @@ PrivateCups::~PrivateCups()
     else
         qunsetenv("CUPS_SERVER");
     cupsSetServer(nullptr);
+}
+
+bool PrivateCups::stall()
+{
+    return cupsd_.state() == QProcess::Running && ::kill(pid_t(cupsd_.processId()), SIGSTOP) == 0;
+}
+
+bool PrivateCups::resume()
+{
+    return cupsd_.state() == QProcess::Running && ::kill(pid_t(cupsd_.processId()), SIGCONT) == 0;
 }
 
 bool PrivateCups::client(const QString &program, const QStringList &arguments) const

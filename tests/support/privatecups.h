@@ -28,6 +28,12 @@ public:
     QString server() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
     static QString queue() { return QStringLiteral("xqtest"); }
 
+    // Stops the scheduler's process (SIGSTOP): it still accepts connections
+    // but answers nothing, as a hung scheduler does. resume() (SIGCONT) lets
+    // it go on; the destructor resumes it too.
+    bool stall();
+    bool resume();
+
     // Runs a CUPS client program (lpadmin, cupsdisable, cupsreject, …)
     // against this scheduler; true when it exits with 0.
     bool client(const QString &program, const QStringList &arguments) const;
