@@ -6,6 +6,8 @@
 //                            preview timer does; as fast as it goes.
 //   BM_LivePreview           the virtual camera at 640 × 480, 30 frames per
 //                            second: every frame that arrives is painted.
+//   BM_LivePictureAgain      a paused camera (no live picture on show) switched
+//                            on again: the time until its first new frame.
 // "CPU" is the user-interface thread's time; frames_per_s counts paints.
 #include "capture/internals.h"
 
@@ -104,6 +106,27 @@ void BM_LivePreview(benchmark::State &state)
     state.counters["paint_ms_per_frame"] = frames ? paintSeconds * 1000.0 / double(frames) : 0.0;
 }
 BENCHMARK(BM_LivePreview)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(150);
+
+void BM_LivePictureAgain(benchmark::State &state)
+{
+    const auto window = connectedWindow("test:640x480:ball", true);
+    if (!window) {
+        state.SkipWithError("virtual camera did not connect");
+        return;
+    }
+    auto &slot = CaptureInternals::slot(*window);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->setPreview(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::uint64_t before = slot.sequence();
+        state.ResumeTiming();
+        window->setPreview(true);
+        while (slot.sequence() == before)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+BENCHMARK(BM_LivePictureAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 
