@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sys/stat.h>
 
 using namespace xq;
 using namespace xq::test;
@@ -182,19 +181,7 @@ TEST_F(PhotoSets, DeletionTakesHiddenLeftoversWithIt)
 // too large: the set does not open, and nothing waits or reads them whole.
 TEST_F(PhotoSets, PsInfoThatIsNoPlainSmallFileDoesNotOpen)
 {
-    const struct {
-        const char *name;
-        std::function<bool(const QString &path)> make;
-    } cases[] = {
-        {"pipe", [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
-        {"link to /dev/zero", [](const QString &path) { return QFile::link(QStringLiteral("/dev/zero"), path); }},
-        {"2 GB", [](const QString &path) {
-             QFile file(path);
-             return file.open(QIODevice::WriteOnly) && file.write("2\r\n\"a\"\r\n\"b\"\r\n") > 0
-                    && file.resize(qint64(2) << 30);
-         }},
-    };
-    for (const auto &c : cases) {
+    for (const HostileFile &c : hostileFiles()) {
         SCOPED_TRACE(c.name);
         const QString set = sets.makeSet(QStringLiteral("20240101120000"));
         ASSERT_TRUE(c.make(set + QStringLiteral("psinfo.dat")));

@@ -7,9 +7,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 using namespace xq;
 using namespace xq::test;
@@ -114,19 +112,8 @@ TEST_F(PrintTool, FailuresSayWhyAndWriteNothing)
 // belongs: the tool neither waits nor reads them whole, and says which file.
 TEST_F(PrintTool, FilesThatAreNoPlainSmallFilesAreRefused)
 {
-    const struct {
-        const char *name;
-        std::function<bool(const QString &path)> make;
-    } kinds[] = {
-        {"pipe", [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
-        {"link to /dev/zero", [](const QString &path) { return QFile::link(QStringLiteral("/dev/zero"), path); }},
-        {"2 GB", [](const QString &path) {
-             QFile file(path);
-             return file.open(QIODevice::WriteOnly) && file.resize(qint64(2) << 30);
-         }},
-    };
     for (const char *victim : {"psinfo.dat", "1.bmp"})
-        for (const auto &kind : kinds) {
+        for (const HostileFile &kind : hostileFiles()) {
             SCOPED_TRACE(std::string(victim) + ", " + kind.name);
             const QString path = set + QString::fromLatin1(victim);
             const QString keep = path + QStringLiteral(".keep");

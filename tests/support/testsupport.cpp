@@ -2,7 +2,10 @@
 
 #include <QDir>
 
+#include <QFile>
+
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,6 +123,19 @@ void limitFileSize(QProcess &process, qint64 bytes)
 QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const std::vector<HostileFile> &hostileFiles()
+{
+    static const std::vector<HostileFile> files{
+        {"pipe", [](const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"link to the zero device", [](const QString &path) { return QFile::link(QStringLiteral("/dev/zero"), path); }},
+        {"2 GB", [](const QString &path) {
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) && file.resize(qint64(2) << 30);
+         }},
+    };
+    return files;
 }
 
 } // namespace xq::test

@@ -12,6 +12,8 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -108,5 +110,14 @@ void limitFileSize(QProcess &process, qint64 bytes);
 // The names in `folder` that are neither "." nor "..", hidden ones included,
 // sorted: a leftover temporary shows here.
 QStringList folderEntries(const QString &folder);
+
+// What may stand where a data file is expected and must be neither waited on
+// nor read whole: a pipe, a link to the endless zero device and a 2 GB file
+// (sparse: it takes no disk). make() puts one at a path.
+struct HostileFile {
+    const char *name;
+    std::function<bool(const QString &path)> make;
+};
+const std::vector<HostileFile> &hostileFiles();
 
 } // namespace xq::test
