@@ -550,9 +550,4 @@ bool frmXKSel::scrVKey(int key, Qt::KeyboardModifiers modifiers)
     return false;
 }
 
-void registerFrameScreens()
-{
-    registerScreen(ScreenId::FrameSelect, [] { return new frmXKSel; });
-}
-
 } // namespace xq

@@ -660,9 +660,4 @@ void frmPrint2::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void registerPrintScreen()
-{
-    registerScreen(ScreenId::Print, [] { return new frmPrint2; });
-}
-
 } // namespace xq
