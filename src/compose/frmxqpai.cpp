@@ -304,6 +304,42 @@ void frmXqpai::SavPic()
     shooting->SavPic();
 }
 
+void frmXqpai::readyForShooting(int slotCount)
+{
+    setNextSlot(1);
+    lblValue->show();
+    Line1->show();
+    lblMax->setText(QString::number(slotCount));
+    lblMax->show();
+    cmdShot->setEnabled(true);
+    cmdSwitch->setEnabled(true);
+    cmdBegin->setEnabled(false);
+    cmdPrint->setEnabled(false);
+    ReFreshMask();
+}
+
+void frmXqpai::setNextSlot(int slot)
+{
+    lblValue->setText(QString::number(slot));
+}
+
+void frmXqpai::focusShot()
+{
+    cmdShot->setFocus();
+}
+
+void frmXqpai::showIdle()
+{
+    cmdBegin->setEnabled(true);
+    cmdPrint->setEnabled(true);
+    cmdShot->setEnabled(false);
+    cmdSwitch->setEnabled(false);
+    picMask->hide();
+    picCap->hide();
+    PicMovie->show();
+    fraPicControl->hide();
+}
+
 void frmXqpai::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())

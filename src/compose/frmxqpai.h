@@ -1,5 +1,6 @@
 #pragma once
 #include "compose/frameoverlay.h"
+#include "shell/mainscreen.h"
 #include "shell/screens.h"
 
 #include <QWidget>
@@ -22,7 +23,7 @@ class Shooting;
 // The main screen: the idle home screen and, once a template and its frames
 // are chosen, the shooting screen. It lives for the whole run; closing it
 // ends the program.
-class frmXqpai : public QWidget {
+class frmXqpai : public QWidget, public MainScreen {
     Q_OBJECT
 public:
     explicit frmXqpai(QWidget *parent = nullptr);
@@ -38,8 +39,12 @@ public:
 
     // Operations other screens call.
     void ReFreshMask();
-    void ChangeGet();
+    void ChangeGet() override;
     void SavPic();
+    void readyForShooting(int slotCount) override;
+    void setNextSlot(int slot) override;
+    void focusShot() override;
+    void showIdle() override;
 
     // Preview area, front to back.
     FrameOverlay *picMask;

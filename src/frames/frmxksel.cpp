@@ -1,6 +1,5 @@
 #include "frames/frmxksel.h"
 
-#include "compose/frmxqpai.h"
 #include "controls/lqcommand.h"
 #include "frames/framegrid.h"
 #include "frames/framelibrary.h"
@@ -13,6 +12,7 @@
 #include "platform/sound.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
+#include "shell/mainscreen.h"
 #include "shell/screenrules.h"
 #include "shell/screens.h"
 #include "shell/screenwidgets.h"
@@ -431,30 +431,20 @@ void frmXKSel::cmdOK_Click()
         leaveForMain();
         return;
     }
-    auto *main = qobject_cast<frmXqpai *>(mainScreen());
+    MainScreen *main = mainScreenOperations();
     if (!state.CameraOnline && main) {
         main->ChangeGet();
         SetNumLock(true);
     }
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    if (main) {
-        main->lblValue->setText(QStringLiteral("1"));
-        main->lblValue->show();
-        main->Line1->show();
-        main->lblMax->setText(QString::number(slotCount()));
-        main->lblMax->show();
-        main->cmdShot->setEnabled(true);
-        main->cmdSwitch->setEnabled(true);
-        main->cmdBegin->setEnabled(false);
-        main->cmdPrint->setEnabled(false);
-        main->ReFreshMask();
-    }
+    if (main)
+        main->readyForShooting(slotCount());
     state.ReshootPending = false;
     hide();
     showScreen(ScreenId::Main);
     if (main)
-        main->cmdShot->setFocus();
+        main->focusShot();
     close();
 }
 
@@ -558,11 +548,6 @@ bool frmXKSel::scrVKey(int key, Qt::KeyboardModifiers modifiers)
         return true;
     }
     return false;
-}
-
-void registerFrameScreens()
-{
-    registerScreen(ScreenId::FrameSelect, [] { return new frmXKSel; });
 }
 
 } // namespace xq

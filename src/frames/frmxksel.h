@@ -112,7 +112,4 @@ private:
     bool loaded_ = false;
 };
 
-// Makes the frame selection the screen that the template selection's OK opens.
-void registerFrameScreens();
-
 } // namespace xq

@@ -1,6 +1,5 @@
 #include "print/frmprint2.h"
 
-#include "compose/frmxqpai.h"
 #include "controls/commondialogs.h"
 #include "controls/lqcommand.h"
 #include "editor/frmpicedit.h"
@@ -20,6 +19,7 @@
 #include "print/sheetlayout.h"
 #include "shell/appstate.h"
 #include "shell/keypreview.h"
+#include "shell/mainscreen.h"
 #include "shell/screenrules.h"
 #include "shell/screens.h"
 #include "shell/screenwidgets.h"
@@ -598,8 +598,8 @@ void frmPrint2::retake(int slot)
     imgXK[slot]->clear();
     showMessage(this, QStringLiteral("重新拍摄这张照片！"), kHint, Prompts::Icon::Information);
     state.ReshootPending = true;
-    if (auto *main = qobject_cast<frmXqpai *>(mainScreen()))
-        main->lblValue->setText(QString::number(slot + 1));
+    if (MainScreen *main = mainScreenOperations())
+        main->setNextSlot(slot + 1);
     hide();
     showScreen(ScreenId::Main);
     close();
@@ -611,16 +611,8 @@ void frmPrint2::cmdCancel_Click()
     AppState &state = appState();
     state.CurTemplateId = 0;
     state.ReshootPending = false;
-    if (auto *main = qobject_cast<frmXqpai *>(mainScreen())) {
-        main->cmdBegin->setEnabled(true);
-        main->cmdPrint->setEnabled(true);
-        main->cmdShot->setEnabled(false);
-        main->cmdSwitch->setEnabled(false);
-        main->picMask->hide();
-        main->picCap->hide();
-        main->PicMovie->show();
-        main->fraPicControl->hide();
-    }
+    if (MainScreen *main = mainScreenOperations())
+        main->showIdle();
     showScreen(ScreenId::Main);
     hide();
     close();
@@ -666,11 +658,6 @@ void frmPrint2::closeEvent(QCloseEvent *event)
     setPalette(QPalette());
     canvas_ = QImage();
     event->accept();
-}
-
-void registerPrintScreen()
-{
-    registerScreen(ScreenId::Print, [] { return new frmPrint2; });
 }
 
 } // namespace xq

@@ -97,7 +97,4 @@ private:
     QImage canvas_;
 };
 
-// Registers the print screen with the screen table.
-void registerPrintScreen();
-
 } // namespace xq

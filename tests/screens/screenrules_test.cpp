@@ -1,13 +1,13 @@
 #include "templatefixture.h"
 #include "testsupport.h"
 
+#include "apps/xingqu/studioscreens.h"
 #include "compose/frmxqpai.h"
 #include "controls/lqcommand.h"
 #include "platform/language.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
 #include "shell/screens.h"
-#include "templates/templatescreens.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #pragma once
 #include "testsupport.h"
 
+#include "apps/xingqu/studioscreens.h"
 #include "shell/appstate.h"
 #include "shell/screens.h"
 #include "templates/templatebrowser.h"
-#include "templates/templatescreens.h"
 
 #include <QLabel>
 #include <QTest>

@@ -10,7 +10,6 @@
 #include "templates/frmmbset.h"
 #include "templates/templatebrowser.h"
 #include "templates/templatedb.h"
-#include "templates/templatescreens.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -9,7 +9,6 @@
 #include "templates/frmmbsel.h"
 #include "templates/frmmbset.h"
 #include "templates/templatebrowser.h"
-#include "templates/templatescreens.h"
 
 #include <QComboBox>
 #include <QFrame>

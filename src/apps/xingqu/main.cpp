@@ -1,17 +1,15 @@
+#include "apps/xingqu/studioscreens.h"
 #include "compose/frmxqpai.h"
-#include "frames/frmxksel.h"
 #include "platform/commandline.h"
 #include "platform/fonts.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/language.h"
-#include "print/frmprint2.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
 #include "shell/frmsplash.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
-#include "templates/templatescreens.h"
 
 #include <QApplication>
 #include <cstdio>
