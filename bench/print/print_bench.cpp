@@ -104,7 +104,7 @@ void BM_ComposeSheet(benchmark::State &state)
     const BenchSet &set = benchSet();
     const int W = int(state.range(0)), H = int(state.range(1));
     for (auto _ : state) {
-        QImage canvas;
+        xq::ClsDIB canvas;
         benchmark::DoNotOptimize(xq::ComposeSheet(W, H, set.path, set.layout, canvas));
     }
     state.SetLabel(std::to_string(set.layout.slotCount) + " slots at " + std::to_string(W) + "x" + std::to_string(H));
@@ -134,9 +134,9 @@ void BM_WriteSheet(benchmark::State &state)
     const BenchSet &set = benchSet(int(state.range(0)));
     const QString out = sheetOutput("sheet.bmp");
     for (auto _ : state) {
-        QImage canvas;
+        xq::ClsDIB canvas;
         if (!xq::ComposeSheet(int(state.range(1)), int(state.range(2)), set.path, set.layout, canvas)
-            || !xq::writeFileAtomically(out, xq::sheetBitmap(canvas)))
+            || !xq::writeSheetBitmap(canvas, out))
             state.SkipWithError("the sheet was not written");
     }
     sheetLabel(state, set);

@@ -20,7 +20,8 @@ void put32(QByteArray &bytes, int offset, quint32 value)
 
 } // namespace
 
-QByteArray bitmapHeaders(int width, int height, int bitsPerPixel, int imageSize, int paletteBytes)
+QByteArray bitmapHeaders(int width, int height, int bitsPerPixel, int imageSize, int paletteBytes,
+                         int dotsPerMeterX, int dotsPerMeterY)
 {
     QByteArray bytes(kHeadersSize, '\0');
     bytes[0] = 'B';
@@ -34,7 +35,9 @@ QByteArray bitmapHeaders(int width, int height, int bitsPerPixel, int imageSize,
     put16(bytes, 26, 1);                      // planes
     put16(bytes, 28, quint16(bitsPerPixel));
     put32(bytes, 34, quint32(imageSize));
-    // Compression, resolutions and colour counts stay 0.
+    put32(bytes, 38, quint32(dotsPerMeterX));
+    put32(bytes, 42, quint32(dotsPerMeterY));
+    // Compression and colour counts stay 0.
     return bytes;
 }
 
