@@ -220,12 +220,13 @@ bool LoadFrameDIB(ClsDIB &surface, const QString &fileName, QString *error)
         return true;
     }
     // The file's rows are already the surface's: bottom row first, blue,
-    // green, red. Only the pixels are taken; the surface's filler stays 0.
-    if (!surface.Create(rows.width, rows.height, 24, false))
-        return failWith(error, QStringLiteral("%1: no memory for its pixels").arg(fileName));
+    // green, red. Only the pixels are taken; the surface's filler is 0.
     const char *in = bytes.constData() + rows.pixelOffset;
-    for (int r = 0; r < rows.height; ++r, in += rows.rowBytes)
-        std::memcpy(surface.memoryRow(r), in, std::size_t(3) * std::size_t(rows.width));
+    const auto copyRow = [&](int r, uint8_t *row) {
+        std::memcpy(row, in + qsizetype(r) * rows.rowBytes, std::size_t(3) * std::size_t(rows.width));
+    };
+    if (!surface.CreateFilled(rows.width, rows.height, 24, copyRow))
+        return failWith(error, QStringLiteral("%1: no memory for its pixels").arg(fileName));
     return true;
 }
 

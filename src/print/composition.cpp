@@ -35,20 +35,15 @@ bool drawShot(const QString &file, const QRect &place, ClsDIB &shot, ClsDIB &can
     return true;
 }
 
-bool makeCanvas(int W, int H, ClsDIB &canvas, QString *error)
+// A white canvas, made in one pass.
+bool makeWhiteCanvas(int W, int H, ClsDIB &canvas, QString *error)
 {
-    if (canvas.Create(W, H, 24, false))
+    const auto white = [W](int, uint8_t *row) { std::memset(row, 0xff, std::size_t(3) * std::size_t(W)); };
+    if (canvas.CreateFilled(W, H, 24, white))
         return true;
     if (error)
         *error = QStringLiteral("no memory for a %1 x %2 canvas").arg(W).arg(H);
     return false;
-}
-
-// White pixels; the row filler stays 0.
-void paintWhite(ClsDIB &canvas)
-{
-    for (int r = 0; r < canvas.Height(); ++r)
-        std::memset(canvas.memoryRow(r), 0xff, std::size_t(3) * std::size_t(canvas.Width()));
 }
 
 // The resolution the picture writer records for a new picture on this
@@ -73,9 +68,8 @@ bool ComposeSheet(int W, int H, const QString &setPath, const TemplateSlots &lay
 {
     canvas.Free();
     ClsDIB drawing;
-    if (!makeCanvas(W, H, drawing, error))
+    if (!makeWhiteCanvas(W, H, drawing, error))
         return false;
-    paintWhite(drawing);
     // One shot in memory at a time.
     ClsDIB shot;
     for (int i = 0; i < layout.slotCount; ++i) {
@@ -96,7 +90,7 @@ bool ComposePhoto(int W, int H, const QString &setPath, int slot, ClsDIB &canvas
     canvas.Free();
     ClsDIB drawing;
     ClsDIB shot;
-    if (!makeCanvas(W, H, drawing, error) || !drawShot(shotFile(setPath, slot), QRect(0, 0, W, H), shot, drawing, error))
+    if (!makeWhiteCanvas(W, H, drawing, error) || !drawShot(shotFile(setPath, slot), QRect(0, 0, W, H), shot, drawing, error))
         return false;
     canvas = std::move(drawing);
     return true;
