@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -50,7 +51,6 @@ ClsDIB &ClsDIB::operator=(ClsDIB &&other) noexcept
         dataSize_ = std::exchange(other.dataSize_, 0);
         colorBit_ = std::exchange(other.colorBit_, 0);
         pixels_ = std::move(other.pixels_);
-        other.pixels_.clear();
     }
     return *this;
 }
@@ -63,7 +63,7 @@ int ClsDIB::rowBytes(int Width, int CBit)
     return bytes > INT_MAX ? -1 : int(bytes);
 }
 
-bool ClsDIB::Create(int Width, int Height, int CBit, bool ClsMap)
+bool ClsDIB::allocate(int Width, int Height, int CBit)
 {
     if (Width <= 0 || Height <= 0 || !supportedDepth(CBit))
         return false;
@@ -72,19 +72,24 @@ bool ClsDIB::Create(int Width, int Height, int CBit, bool ClsMap)
     const qint64 size = qint64(widthBytes_) * Height;
     if (widthBytes_ < 0 || size > INT_MAX)
         return false;
-    try {
-        // New surfaces start zeroed, so row filler bytes are always 0.
-        pixels_.assign(std::size_t(size), 0);
-    } catch (const std::bad_alloc &) {
-        pixels_ = {};
+    pixels_.reset(new (std::nothrow) uint8_t[std::size_t(size)]);
+    if (!pixels_)
         return false;
-    }
     width_ = Width;
     height_ = Height;
     colorBit_ = CBit;
     dataSize_ = int(size);
-    if (ClsMap)
-        Cls();
+    return true;
+}
+
+bool ClsDIB::Create(int Width, int Height, int CBit, bool ClsMap)
+{
+    // Every new surface starts zeroed (ClsMap asks for no more), so row
+    // filler bytes are always 0.
+    (void)ClsMap;
+    if (!allocate(Width, Height, CBit))
+        return false;
+    Cls();
     return true;
 }
 
@@ -92,13 +97,14 @@ void ClsDIB::Free()
 {
     if (isEmpty())
         return;
-    pixels_ = {};
+    pixels_.reset();
     width_ = height_ = dataSize_ = colorBit_ = 0;
 }
 
 void ClsDIB::Cls()
 {
-    std::fill(pixels_.begin(), pixels_.end(), uint8_t(0));
+    if (!isEmpty())
+        std::memset(pixels_.get(), 0, std::size_t(dataSize_));
 }
 
 QImage ClsDIB::toImage() const
@@ -179,7 +185,7 @@ QByteArray ClsDIB::bmpFileBytes() const
                                              paletteBytes(colorBit_));
     // The colour table of a palette surface holds zero entries only.
     bytes.append(paletteBytes(colorBit_), '\0');
-    bytes.append(reinterpret_cast<const char *>(pixels_.data()), dataSize_);
+    bytes.append(reinterpret_cast<const char *>(pixels_.get()), dataSize_);
     return bytes;
 }
 

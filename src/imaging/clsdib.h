@@ -6,7 +6,8 @@
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <memory>
 
 namespace xq {
 
@@ -37,6 +38,24 @@ public:
     // and keeps the present bitmap; otherwise the present bitmap is freed
     // first, and the object stays empty if the memory cannot be had.
     bool Create(int Width, int Height, int CBit, bool ClsMap = false);
+    // Makes the surface as Create() does, but instead of zeroing it first
+    // calls fillRow(r, row) to write the pixel bytes of each memory row r
+    // (bottom row first); the row's filler bytes are zeroed here. For
+    // surfaces whose every pixel is written at once, so that the memory is
+    // touched once.
+    template <typename FillRow>
+    bool CreateFilled(int Width, int Height, int CBit, FillRow fillRow)
+    {
+        if (!allocate(Width, Height, CBit))
+            return false;
+        const std::size_t pixelBytes = (std::size_t(Width) * std::size_t(CBit) + 7) / 8;
+        for (int r = 0; r < Height; ++r) {
+            uint8_t *row = memoryRow(r);
+            fillRow(r, row);
+            std::memset(row + pixelBytes, 0, std::size_t(widthBytes_) - pixelBytes);
+        }
+        return true;
+    }
     // Releases the bitmap. WidthBytes() keeps its last value.
     void Free();
     // Zeroes all DataSize() bytes (black for 16, 24 and 32 bits).
@@ -74,27 +93,30 @@ public:
     int WidthBytes() const { return widthBytes_; }
     int DataSize() const { return dataSize_; }
     int ColorBit() const { return colorBit_; }
-    uint8_t *DataPtr() { return pixels_.empty() ? nullptr : pixels_.data(); }
-    const uint8_t *DataPtr() const { return pixels_.empty() ? nullptr : pixels_.data(); }
-    bool isEmpty() const { return pixels_.empty(); }
+    uint8_t *DataPtr() { return pixels_.get(); }
+    const uint8_t *DataPtr() const { return pixels_.get(); }
+    bool isEmpty() const { return !pixels_; }
 
     // Bytes of one row counted from the bottom of the picture (memory order).
-    uint8_t *memoryRow(int r) { return pixels_.data() + std::size_t(r) * std::size_t(widthBytes_); }
+    uint8_t *memoryRow(int r) { return pixels_.get() + std::size_t(r) * std::size_t(widthBytes_); }
     const uint8_t *memoryRow(int r) const
     {
-        return pixels_.data() + std::size_t(r) * std::size_t(widthBytes_);
+        return pixels_.get() + std::size_t(r) * std::size_t(widthBytes_);
     }
 
     // Row length in bytes for a width and depth; -1 when it would not fit an int.
     static int rowBytes(int Width, int CBit);
 
 private:
+    // Create() without touching the new memory.
+    bool allocate(int Width, int Height, int CBit);
+
     int width_ = 0;
     int height_ = 0;
     int widthBytes_ = 0;
     int dataSize_ = 0;
     int colorBit_ = 0;
-    std::vector<uint8_t> pixels_;
+    std::unique_ptr<uint8_t[]> pixels_;
 };
 
 } // namespace xq

@@ -1,6 +1,8 @@
 #include "imaging/picturefiles.h"
 
 #include "imaging/bmpformat.h"
+#include "imaging/clsdib.h"
+#include "imaging/resample.h"
 #include "platform/paths.h"
 #include "platform/regularfile.h"
 
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace xq {
 
@@ -181,16 +184,50 @@ QByteArray unscrambleFramePicture(const QByteArray &scrambledFile)
     return picture;
 }
 
-bool LoadFramePicture(QImage &target, const QString &fileName, QString *error)
+bool readFramePictureBytes(const QString &fileName, QByteArray &picture, QString *error)
 {
     QByteArray bytes;
     if (!readPictureFileBytes(fileName, bytes, error))
         return false;
-    if (!bytes.startsWith(kMarker))
-        return readPicture(bytes, target, error, fileName);
+    if (!bytes.startsWith(kMarker)) {
+        picture = std::move(bytes);
+        return true;
+    }
     if (bytes.size() < kScrambledMinimum)
         return failWith(error, QStringLiteral("%1 is a scrambled picture cut short").arg(fileName));
-    return readPicture(unscrambleFramePicture(bytes), target, error, fileName);
+    picture = unscrambleFramePicture(bytes);
+    return true;
+}
+
+bool LoadFramePicture(QImage &target, const QString &fileName, QString *error)
+{
+    QByteArray bytes;
+    return readFramePictureBytes(fileName, bytes, error) && readPicture(bytes, target, error, fileName);
+}
+
+bool LoadFrameDIB(ClsDIB &surface, const QString &fileName, QString *error)
+{
+    QByteArray bytes;
+    if (!readFramePictureBytes(fileName, bytes, error))
+        return false;
+    detail::Bitmap24Rows rows;
+    if (!detail::plainBitmap24(bytes, rows)) {
+        QImage picture;
+        if (!readPicture(bytes, picture, error, fileName))
+            return false;
+        if (!DIBFromPicture(surface, QString(), picture, true, 24))
+            return failWith(error, QStringLiteral("%1: no memory for its pixels").arg(fileName));
+        return true;
+    }
+    // The file's rows are already the surface's: bottom row first, blue,
+    // green, red. Only the pixels are taken; the surface's filler is 0.
+    const char *in = bytes.constData() + rows.pixelOffset;
+    const auto copyRow = [&](int r, uint8_t *row) {
+        std::memcpy(row, in + qsizetype(r) * rows.rowBytes, std::size_t(3) * std::size_t(rows.width));
+    };
+    if (!surface.CreateFilled(rows.width, rows.height, 24, copyRow))
+        return failWith(error, QStringLiteral("%1: no memory for its pixels").arg(fileName));
+    return true;
 }
 
 bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error)

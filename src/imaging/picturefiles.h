@@ -5,6 +5,8 @@
 
 namespace xq {
 
+class ClsDIB;
+
 // Loading a picture: BMP, JPEG, GIF, PNG or ICO, recognised by content.
 // Every loader leaves `target` unchanged and returns false (with a reason in
 // *error) when nothing can be loaded; a zero-length file is such a case.
@@ -13,6 +15,14 @@ namespace xq {
 // picture file whose bytes 10 to 100 are inverted. Such files are restored
 // and decoded in memory; a marked file shorter than 104 bytes is refused.
 bool LoadFramePicture(QImage &target, const QString &fileName, QString *error = nullptr);
+// The same picture made straight into a 24-bit surface of its size, as
+// DIBFromPicture() makes it from the loaded picture. A plain 24-bit bitmap
+// (the studio's shots) is copied from its rows without decoding; every other
+// picture goes through the picture loader.
+bool LoadFrameDIB(ClsDIB &surface, const QString &fileName, QString *error = nullptr);
+// The picture file a frame picture file holds: its bytes, restored when
+// scrambled. False for an unreadable file or a scrambled one cut short.
+bool readFramePictureBytes(const QString &fileName, QByteArray &picture, QString *error = nullptr);
 
 // Loads a bitmap file whose first two bytes may have lost their "BM"
 // signature, repairing a copy in memory first.

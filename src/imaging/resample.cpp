@@ -147,9 +147,9 @@ struct Plan {
     int dw, dh, sw, sh, n; // n: bytes of pixels in a destination row
     AxisMap xs, ys;
     std::vector<int> at;
-    Plan(const ClsDIB &destination, const ClsDIB &source)
-        : dw(destination.Width()), dh(destination.Height()), sw(source.Width()), sh(source.Height()),
-          n(3 * dw), xs(fractionalAxis(sw, dw)), ys(fractionalAxis(sh, dh)), at(columnStarts(xs))
+    Plan(int width, int height, const ClsDIB &source)
+        : dw(width), dh(height), sw(source.Width()), sh(source.Height()), n(3 * dw),
+          xs(fractionalAxis(sw, dw)), ys(fractionalAxis(sh, dh)), at(columnStarts(xs))
     {
     }
 };
@@ -158,13 +158,26 @@ struct Plan {
 // P(x0) * (1 - fx) + P(x1) * fx, does not depend on the destination row, so
 // each needed source row is summed once and kept; the two terms of the
 // written formula are the same sums (float addition commutes exactly).
-void resampleBilinear(ClsDIB &destination, const ClsDIB &source, const Kernels &k)
+//
+// The picture is resampled to the size of `place` and written into `canvas`
+// at place's corner (rows counted from the top), only where it lies inside
+// the canvas: the columns and rows outside are never computed, and each value
+// made is the one the whole picture has there.
+void resampleBilinear(ClsDIB &canvas, const QRect &place, const ClsDIB &source, const Kernels &k)
 {
-    const Plan plan(destination, source);
-    const auto &[dw, dh, sw, sh, n, xs, ys, at] = plan;
+    const QRect shown = place & QRect(0, 0, canvas.Width(), canvas.Height());
+    if (shown.isEmpty())
+        return;
+    const Plan plan(place.width(), place.height(), source);
+    const auto &[dw, dh, sw, sh, whole, xs, ys, atWhole] = plan;
+    // The shown columns as values of the whole row; the tables are used from there.
+    const int first = 3 * (shown.left() - place.left());
+    const int n = 3 * shown.width();
+    const int *at = atWhole.data() + first;
     const std::vector<float> wb = perValue(xs.fraction);
     std::vector<float> wa(wb.size());
     std::transform(wb.begin(), wb.end(), wa.begin(), [](float f) { return 1.0f - f; });
+    const float *a = wa.data() + first, *b = wb.data() + first;
 
     // One spare pixel at the end repeats the last column, so x0 + 1 never
     // needs a test; the vector loops may read and write a little past the
@@ -181,25 +194,29 @@ void resampleBilinear(ClsDIB &destination, const ClsDIB &source, const Kernels &
             const int values = 3 * plan.sw;
             k.toFloat(source.memoryRow(r), row.data(), values);
             std::copy_n(row.begin() + values - 3, 3, row.begin() + values);
-            k.bilinearRow(row.data(), plan.at.data(), wa.data(), wb.data(), slot.data(), plan.n);
+            k.bilinearRow(row.data(), at, a, b, slot.data(), n);
             held[r & 1] = r;
         }
         return slot.data();
     };
-    const bool fromBytes = k.bilinearBytes && !windowsFit(at.data(), n);
-    for (int i = 0; i < dh; ++i) {
+    const bool fromBytes = k.bilinearBytes && !windowsFit(at, n);
+    // Memory row i of the picture (bottom row first) is picture row
+    // place.bottom() - i, which the bottom-up canvas keeps in memory row
+    // H - 1 - (place.bottom() - i).
+    const int toCanvas = canvas.Height() - 1 - place.bottom();
+    for (int i = place.bottom() - shown.bottom(); i <= place.bottom() - shown.top(); ++i) {
         const int r0 = ys.index[i];
         const int r1 = r0 + 1 < sh ? r0 + 1 : r0;
         const float fy = ys.fraction[i];
         if (fromBytes && r1 != r0 && held[r0 & 1] != r0 && held[r1 & 1] != r1) {
-            k.bilinearBytes(source.memoryRow(r0), source.memoryRow(r1), sw, at.data(), wa.data(), wb.data(),
-                            sums[r0 & 1].data(), sums[r1 & 1].data(), n);
+            k.bilinearBytes(source.memoryRow(r0), source.memoryRow(r1), sw, at, a, b, sums[r0 & 1].data(),
+                            sums[r1 & 1].data(), n);
             held[r0 & 1] = r0;
             held[r1 & 1] = r1;
         }
         const float *h0 = horizontal(r0);
         const float *h1 = horizontal(r1);
-        k.bilinearBlend(h1, h0, fy, 1.0f - fy, destination.memoryRow(i), n);
+        k.bilinearBlend(h1, h0, fy, 1.0f - fy, canvas.memoryRow(toCanvas + i) + 3 * shown.left(), n);
     }
 }
 
@@ -208,7 +225,7 @@ void resampleBilinear(ClsDIB &destination, const ClsDIB &source, const Kernels &
 // column and the destination row), then weighted along the row.
 void resampleCubic(ClsDIB &destination, const ClsDIB &source, const Kernels &k)
 {
-    const Plan plan(destination, source);
+    const Plan plan(destination.Width(), destination.Height(), source);
     const auto &[dw, dh, sw, sh, n, xs, ys, at] = plan;
     std::vector<float> wx[4];
     for (auto &w : wx)
@@ -249,7 +266,7 @@ void resampleFast(int method, ClsDIB &destination, const ClsDIB &source, SimdLev
         resampleNearest(destination, source);
         break;
     case Bilinear:
-        resampleBilinear(destination, source, k);
+        resampleBilinear(destination, QRect(0, 0, destination.Width(), destination.Height()), source, k);
         break;
     case CubicConvolution:
         resampleCubic(destination, source, k);
@@ -257,6 +274,11 @@ void resampleFast(int method, ClsDIB &destination, const ClsDIB &source, SimdLev
     default:
         break;
     }
+}
+
+void resampleBilinearInto(ClsDIB &canvas, const QRect &place, const ClsDIB &source, SimdLevel level)
+{
+    resampleBilinear(canvas, place, source, kernelsFor(level));
 }
 
 } // namespace detail
@@ -350,6 +372,15 @@ bool ResizeDIB(int method, ClsDIB &destination, const ClsDIB &source, int width,
         return true;
     }
     detail::resampleFast(method, destination, source, detail::bestSimdLevel());
+    return true;
+}
+
+bool ResizeDIBInto(ClsDIB &canvas, const QRect &place, const ClsDIB &source)
+{
+    if (source.isEmpty() || source.ColorBit() != 24 || canvas.isEmpty() || canvas.ColorBit() != 24
+        || place.width() <= 1 || place.height() <= 1)
+        return false;
+    detail::resampleBilinearInto(canvas, place, source, detail::bestSimdLevel());
     return true;
 }
 

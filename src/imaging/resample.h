@@ -34,6 +34,15 @@ enum ResizeMethod {
 // (halves to even) and clamped into 0 ... 255.
 bool ResizeDIB(int method, ClsDIB &destination, const ClsDIB &source, int width, int height);
 
+// Resamples `source` bilinearly to the size of `place` straight into
+// `canvas`, with its top-left corner at place's (rows counted from the top
+// of the picture as drawn) and clipped to the canvas: the bytes that
+// ResizeDIB(Bilinear, ...) and a PutTo() of the result at that corner give,
+// without the surface in between. False, with the canvas untouched, where
+// ResizeDIB refuses (an empty or non-24-bit source, a place narrower or
+// lower than 2 pixels) and for a canvas that is not 24 bits.
+bool ResizeDIBInto(ClsDIB &canvas, const QRect &place, const ClsDIB &source);
+
 // What myScale() achieved.
 enum class ScaleOutcome {
     Scaled,    // picD holds the scaled picture (and "tmp.tmp" is written for index 0)

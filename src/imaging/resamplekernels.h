@@ -21,6 +21,9 @@ SimdLevel bestSimdLevel();
 void resampleReference(int method, ClsDIB &destination, const ClsDIB &source);
 // The table-driven resampling of methods 0, 2 and 3 used by ResizeDIB.
 void resampleFast(int method, ClsDIB &destination, const ClsDIB &source, SimdLevel level);
+// The bilinear path of ResizeDIBInto(); both surfaces are 24 bits and the
+// place at least 2 x 2.
+void resampleBilinearInto(ClsDIB &canvas, const QRect &place, const ClsDIB &source, SimdLevel level);
 
 // Source positions of one destination axis: whole part and fraction.
 struct AxisMap {

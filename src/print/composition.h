@@ -1,4 +1,5 @@
 #pragma once
+#include "imaging/clsdib.h"
 #include "print/sheetlayout.h"
 
 #include <QImage>
@@ -16,17 +17,24 @@ inline constexpr QSize kWallpaperCanvas(1024, 768);
 QRect canvasSlot(const QRect &slot, int canvasWidth);
 
 // The whole sheet: a white W × H canvas with every shot of the set resampled
-// (bilinear) to the exact size of its slot. Stops at the first shot that
+// (bilinear) to the exact size of its slot. The canvas is a 24-bit surface
+// laid out as the bitmap file stores its rows, so the file is written
+// straight from it; toImage() gives the picture to print. Stops at the first shot that
 // cannot be loaded or resampled, or at a missing slot row: `canvas` is then
-// null and `error` says which shot.
-bool ComposeSheet(int W, int H, const QString &setPath, const TemplateSlots &layout, QImage &canvas,
+// empty and `error` says which shot.
+bool ComposeSheet(int W, int H, const QString &setPath, const TemplateSlots &layout, ClsDIB &canvas,
                   QString *error = nullptr);
 
 // The shot of one slot stretched to W × H, whatever its aspect.
-bool ComposePhoto(int W, int H, const QString &setPath, int slot, QImage &canvas, QString *error = nullptr);
+bool ComposePhoto(int W, int H, const QString &setPath, int slot, ClsDIB &canvas, QString *error = nullptr);
 
-// A composed canvas as the bytes of a 24-bit bitmap file (empty for a null
-// canvas), ready for the atomic writer.
-QByteArray sheetBitmap(const QImage &canvas);
+// Writes a composed canvas as a 24-bit bitmap file through the atomic writer,
+// straight from the canvas's memory. False for an empty canvas or a failed
+// write, with the reason in *error.
+bool writeSheetBitmap(const ClsDIB &canvas, const QString &path, QString *error = nullptr);
+
+// A picture as the bytes of a 24-bit bitmap file (empty for a null picture),
+// ready for the atomic writer; the layout writeSheetBitmap() writes.
+QByteArray sheetBitmap(const QImage &picture);
 
 } // namespace xq

@@ -485,7 +485,7 @@ bool frmPrint2::composeSheetFor(QSize size, QString *error)
     TemplateSlots sheet;
     if (!readTemplateSlots(SetTemplateId, sheet)) {
         *error = QStringLiteral("template %1 is not in the database").arg(SetTemplateId);
-        canvas_ = QImage();
+        canvas_.Free();
         return false;
     }
     appState().SlotCount = sheet.slotCount;
@@ -525,7 +525,7 @@ void frmPrint2::PrintPic()
         }
     }
     QString error;
-    const bool printed = printer().printSheet(canvas_, QSizeF(SheetWidth, SheetHeight), &error);
+    const bool printed = printer().printSheet(canvas_.toImage(), QSizeF(SheetWidth, SheetHeight), &error);
     setBusy(false);
     if (!printed) {
         logWarning(QStringLiteral("print failed: %1").arg(error));
@@ -546,8 +546,7 @@ void frmPrint2::picSave()
     QString error;
     if (!SheetComposed)
         SheetComposed = composeSheetFor(kPrintCanvas, &error);
-    const QByteArray bytes = SheetComposed ? sheetBitmap(canvas_) : QByteArray();
-    if (bytes.isEmpty() || !writeFileAtomically(path, bytes, &error)) {
+    if (!SheetComposed || !writeSheetBitmap(canvas_, path, &error)) {
         logWarning(QStringLiteral("sheet not saved: %1").arg(error));
         showMessage(this, QStringLiteral("相片保存失败！"), kError, Prompts::Icon::Warning);
     }
@@ -579,9 +578,8 @@ void frmPrint2::cmdWP_Click()
                               : composeSheetFor(kWallpaperCanvas, &error);
     SheetComposed = false;
     const QString file = wallpaperFile();
-    const QByteArray bytes = composed ? sheetBitmap(canvas_) : QByteArray();
-    if (bytes.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath()) ||
-        !writeFileAtomically(file, bytes, &error) || !wallpaperSetter().setWallpaper(file)) {
+    if (!composed || !QDir().mkpath(QFileInfo(file).absolutePath()) ||
+        !writeSheetBitmap(canvas_, file, &error) || !wallpaperSetter().setWallpaper(file)) {
         logWarning(QStringLiteral("wallpaper not set: %1").arg(error.isEmpty() ? QStringLiteral("no desktop took it")
                                                                                 : error));
         showMessage(this, kWallpaperFailed, kError, Prompts::Icon::Warning);
@@ -656,7 +654,7 @@ bool frmPrint2::eventFilter(QObject *watched, QEvent *event)
 void frmPrint2::closeEvent(QCloseEvent *event)
 {
     setPalette(QPalette());
-    canvas_ = QImage();
+    canvas_.Free();
     event->accept();
 }
 

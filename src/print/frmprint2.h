@@ -1,4 +1,6 @@
 #pragma once
+#include "imaging/clsdib.h"
+
 #include <QImage>
 #include <QList>
 #include <QWidget>
@@ -31,7 +33,7 @@ public:
 
     int selectedSlot() const { return selectedSlot_; }
     // The last composition (print, save or wallpaper).
-    const QImage &canvas() const { return canvas_; }
+    const ClsDIB &canvas() const { return canvas_; }
 
     // Sheet size and page in twips.
     float SheetWidth = 0;
@@ -94,7 +96,7 @@ private:
 
     bool restoring_ = false;
     int selectedSlot_ = 0;
-    QImage canvas_;
+    ClsDIB canvas_;
 };
 
 } // namespace xq

@@ -52,10 +52,10 @@ QString openSet(const QString &folder, PsInfo &info, QString &error)
     return path;
 }
 
-int writeCanvas(const QImage &canvas, const QString &out)
+int writeCanvas(const ClsDIB &canvas, const QString &out)
 {
     QString error;
-    if (!writeFileAtomically(out, sheetBitmap(canvas), &error))
+    if (!writeSheetBitmap(canvas, out, &error))
         return fail(error);
     return 0;
 }
@@ -89,7 +89,7 @@ int writeSheet(const QStringList &args)
     TemplateSlots layout;
     if (set.isEmpty() || !readTemplateSlots(info.templateId, layout))
         return fail(error.isEmpty() ? QStringLiteral("template %1 is gone").arg(info.templateId) : error);
-    QImage canvas;
+    ClsDIB canvas;
     if (!ComposeSheet(size.width(), size.height(), set, layout, canvas, &error))
         return fail(error);
     return writeCanvas(canvas, args[1]);
@@ -109,7 +109,7 @@ int writePhoto(const QStringList &args)
         return fail(error);
     if (slot < 1 || slot > info.slotCount)
         return fail(QStringLiteral("the set has slots 1 to %1").arg(info.slotCount));
-    QImage canvas;
+    ClsDIB canvas;
     if (!ComposePhoto(size.width(), size.height(), set, slot - 1, canvas, &error))
         return fail(error);
     return writeCanvas(canvas, args[2]);

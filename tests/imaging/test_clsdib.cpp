@@ -103,6 +103,30 @@ TEST(ClsDIB, ClsZeroesEveryByte)
     EXPECT_TRUE(std::all_of(s.DataPtr(), s.DataPtr() + s.DataSize(), [](uint8_t b) { return b == 0; }));
 }
 
+// A surface made without zeroing shows what its rows were given and zero
+// filler, even in memory just given back with other bytes in it.
+TEST(ClsDIB, CreateFilledShowsTheWrittenRowsAndZeroFiller)
+{
+    for (auto [width, bits, pixelBytes] : {std::tuple{5, 24, 15}, {7, 8, 7}, {9, 4, 5}}) {
+        ClsDIB s;
+        ASSERT_TRUE(s.Create(width, 6, bits));
+        std::memset(s.DataPtr(), 0xab, std::size_t(s.DataSize()));
+        s.Free();
+        std::vector<int> written;
+        ASSERT_TRUE(s.CreateFilled(width, 6, bits, [&, pixelBytes = pixelBytes](int r, uint8_t *row) {
+            written.push_back(r);
+            std::memset(row, 0x10 + r, std::size_t(pixelBytes));
+        }));
+        EXPECT_EQ(written, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+        for (int r = 0; r < 6; ++r) {
+            const uint8_t *row = s.memoryRow(r);
+            std::vector<uint8_t> expected(std::size_t(s.WidthBytes()), 0);
+            std::fill_n(expected.begin(), pixelBytes, uint8_t(0x10 + r));
+            EXPECT_EQ(std::vector<uint8_t>(row, row + s.WidthBytes()), expected) << bits << " bits, row " << r;
+        }
+    }
+}
+
 TEST(ClsDIB, HugeSurfaceIsRefusedAndLeavesTheObjectEmpty)
 {
     ClsDIB s = gradientSurface(2, 2);

@@ -1,4 +1,5 @@
 #include "imaging/picturefiles.h"
+#include "imaging/resample.h"
 
 #include "testsupport.h"
 
@@ -122,6 +123,14 @@ TEST_F(PictureFiles, BadFilesFailCleanlyAndKeepTheTarget)
         {"random", random},
         {"short scrambled", "lqm" + QByteArray(80, '\x11')},
         {"scrambled garbage", "lqm" + random},
+        // 178956971 x 24 bits wraps to 8 in 32-bit arithmetic: a row of 4
+        // bytes that the file seems to hold.
+        {"row length past 32 bits", [&] {
+             QByteArray wide = bmp;
+             qToLittleEndian<qint32>(178956971, wide.data() + 18);
+             qToLittleEndian<qint32>(1, wide.data() + 22);
+             return wide;
+         }()},
     };
     using Loader = bool (*)(QImage &, const QString &, QString *);
     for (Loader load : {Loader(LoadFramePicture), Loader(LoadBitmapFile)}) {
@@ -137,6 +146,63 @@ TEST_F(PictureFiles, BadFilesFailCleanlyAndKeepTheTarget)
         QImage target = sentinel();
         EXPECT_FALSE(load(target, path("missing.bmp"), nullptr));
         EXPECT_EQ(target, sentinel());
+    }
+    for (const auto &c : cases) {
+        writeFile(path("bad"), c.bytes);
+        ClsDIB target;
+        ASSERT_TRUE(target.Create(2, 2, 24, true));
+        QString error;
+        EXPECT_FALSE(LoadFrameDIB(target, path("bad"), &error)) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+        EXPECT_EQ(target.Width(), 2) << c.name;
+    }
+}
+
+// Shots as the studio writes them (24 bits, bottom row first, rows padded to
+// four bytes) are taken from their rows, every other picture through the
+// picture loader; the surface is the one DIBFromPicture() makes of the loaded
+// picture either way.
+TEST_F(PictureFiles, FrameSurfaceIsTheLoadedPictureAsASurface)
+{
+    QImage picture(37, 23, QImage::Format_RGB32); // rows of 111 bytes and 1 filler byte
+    QRandomGenerator random(11);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, random.generate() | 0xff000000u);
+    const QByteArray bmp = encoded(picture, "BMP");
+    ASSERT_EQ(bmp.size(), 54 + 112 * 23);
+    QByteArray dirtyFiller = bmp;
+    for (int r = 0; r < 23; ++r)
+        dirtyFiller[54 + 112 * r + 111] = '\xab';
+    QByteArray topDown = bmp.left(54);
+    qToLittleEndian<qint32>(-23, topDown.data() + 22);
+    for (int r = 22; r >= 0; --r)
+        topDown += bmp.mid(54 + 112 * r, 112);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } files[] = {
+        {"24-bit bitmap", bmp},
+        {"filler bytes not 0", dirtyFiller},
+        {"scrambled bitmap", scrambleFramePicture(bmp)},
+        {"top row first", topDown},
+        {"8-bit bitmap", encoded(picture.convertToFormat(QImage::Format_Indexed8), "BMP")},
+        {"PNG", encoded(picture, "PNG")},
+        {"scrambled JPEG", scrambleFramePicture(encoded(picture, "JPEG"))},
+    };
+    for (const auto &f : files) {
+        writeFile(path("shot"), f.bytes);
+        ClsDIB surface;
+        ASSERT_TRUE(LoadFrameDIB(surface, path("shot"))) << f.name;
+        QImage loaded;
+        ClsDIB expected;
+        ASSERT_TRUE(LoadFramePicture(loaded, path("shot")) && DIBFromPicture(expected, QString(), loaded, true, 24));
+        ASSERT_EQ(surface.Width(), expected.Width()) << f.name;
+        ASSERT_EQ(surface.Height(), expected.Height()) << f.name;
+        EXPECT_EQ(surface.ColorBit(), 24) << f.name;
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(surface.DataPtr()), surface.DataSize()),
+                  QByteArray(reinterpret_cast<const char *>(expected.DataPtr()), expected.DataSize()))
+            << f.name;
     }
 }
 

@@ -215,6 +215,80 @@ TEST(ResizeDIB, EveryVectorPathGivesTheReferenceBytes)
     }
 }
 
+// Resampling straight into a place of a larger surface must give the bytes of
+// resampling to the place's size and pasting the result there: inside and
+// across every edge of the canvas, enlarged and shrunk, odd widths, at every
+// vector level. The canvas starts with noise, so a byte written outside the
+// place, or left unwritten inside it, shows.
+TEST(ResizeDIBInto, GivesTheBytesOfResizeAndPaste)
+{
+    std::vector<detail::SimdLevel> levels = {detail::SimdLevel::Scalar};
+    if (detail::bestSimdLevel() != detail::SimdLevel::Scalar)
+        levels.push_back(detail::SimdLevel::Sse2);
+    if (detail::bestSimdLevel() == detail::SimdLevel::Avx2)
+        levels.push_back(detail::SimdLevel::Avx2);
+    const struct {
+        QSize source, canvas;
+        QRect place;
+    } cases[] = {
+        {{640, 480}, {1280, 960}, {0, 0, 630, 473}},   // a quarter slot, shrunk
+        {{64, 48}, {301, 211}, {17, 9, 250, 190}},     // enlarged, inside
+        {{33, 17}, {101, 61}, {3, 5, 97, 53}},         // odd sizes
+        {{37, 23}, {120, 90}, {-11, -7, 61, 45}},      // across the top-left corner
+        {{37, 23}, {120, 90}, {83, 61, 59, 41}},       // across the bottom-right corner
+        {{50, 40}, {60, 50}, {-5, 10, 70, 30}},        // wider than the canvas
+        {{29, 31}, {40, 40}, {0, 0, 40, 40}},          // the whole canvas
+        {{40, 40}, {40, 40}, {0, 0, 40, 40}},          // same size
+        {{9, 7}, {30, 30}, {31, 2, 10, 10}},           // outside: nothing drawn
+    };
+    quint32 seed = 40;
+    for (const auto &c : cases) {
+        const ClsDIB source = randomSurface(c.source.width(), c.source.height(), seed++);
+        const quint32 noiseSeed = seed++;
+        const ClsDIB noise = randomSurface(c.canvas.width(), c.canvas.height(), noiseSeed);
+        // Resize and paste, row by row from the top of the picture.
+        std::vector<uint8_t> expected = bytes(noise);
+        ClsDIB resized;
+        ASSERT_TRUE(ResizeDIB(Bilinear, resized, source, c.place.width(), c.place.height()));
+        for (int y = 0; y < c.place.height(); ++y)
+            for (int x = 0; x < c.place.width(); ++x) {
+                const QPoint at = c.place.topLeft() + QPoint(x, y);
+                if (!QRect(QPoint(), c.canvas).contains(at))
+                    continue;
+                const uint8_t *from = resized.memoryRow(c.place.height() - 1 - y) + 3 * x;
+                const std::size_t to = std::size_t(c.canvas.height() - 1 - at.y()) * std::size_t(noise.WidthBytes())
+                                       + 3 * std::size_t(at.x());
+                std::copy_n(from, 3, expected.begin() + std::ptrdiff_t(to));
+            }
+        for (detail::SimdLevel level : levels) {
+            ClsDIB canvas = randomSurface(c.canvas.width(), c.canvas.height(), noiseSeed);
+            detail::resampleBilinearInto(canvas, c.place, source, level);
+            ASSERT_EQ(bytes(canvas), expected)
+                << c.source.width() << "x" << c.source.height() << " into " << c.place.x() << "," << c.place.y()
+                << " " << c.place.width() << "x" << c.place.height() << " level " << int(level);
+        }
+    }
+}
+
+TEST(ResizeDIBInto, RefusesWhatResizeDIBRefusesAndLeavesTheCanvas)
+{
+    const ClsDIB source = randomSurface(4, 4, 1);
+    ClsDIB deep;
+    ASSERT_TRUE(deep.Create(8, 8, 32, true));
+    const ClsDIB empty;
+    const struct {
+        const ClsDIB *source;
+        QRect place;
+    } cases[] = {{&source, {0, 0, 1, 5}}, {&source, {0, 0, 5, 1}}, {&deep, {0, 0, 5, 5}}, {&empty, {0, 0, 5, 5}}};
+    for (const auto &c : cases) {
+        ClsDIB canvas = randomSurface(8, 8, 2);
+        const std::vector<uint8_t> before = bytes(canvas);
+        EXPECT_FALSE(ResizeDIBInto(canvas, c.place, *c.source));
+        EXPECT_EQ(bytes(canvas), before);
+    }
+    EXPECT_FALSE(ResizeDIBInto(deep, {0, 0, 5, 5}, source)) << "a canvas of another depth";
+}
+
 TEST(ResizeDIB, InPlaceResizeKeepsTheSourceReadable)
 {
     ClsDIB s = randomSurface(6, 4, 5);

@@ -69,9 +69,9 @@ TEST_F(PrintTool, SheetAndPhotoAreWhatTheScreenComposes)
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     TemplateSlots layout;
     ASSERT_TRUE(readTemplateSlots(2, layout));
-    QImage expected;
+    ClsDIB expected;
     ASSERT_TRUE(ComposeSheet(1280, 960, set, layout, expected));
-    EXPECT_EQ(QImage(out(QStringLiteral("sheet.bmp"))).convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_EQ(QImage(out(QStringLiteral("sheet.bmp"))).convertToFormat(QImage::Format_RGB32), expected.toImage());
 
     run = xqtool({QStringLiteral("sheet"), set, out(QStringLiteral("small.bmp")), QStringLiteral("640"),
                   QStringLiteral("480")});
@@ -82,7 +82,7 @@ TEST_F(PrintTool, SheetAndPhotoAreWhatTheScreenComposes)
                   QStringLiteral("1024"), QStringLiteral("768")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     ASSERT_TRUE(ComposePhoto(1024, 768, set, 1, expected));
-    EXPECT_EQ(QImage(out(QStringLiteral("photo.bmp"))).convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_EQ(QImage(out(QStringLiteral("photo.bmp"))).convertToFormat(QImage::Format_RGB32), expected.toImage());
 }
 
 TEST_F(PrintTool, FailuresSayWhyAndWriteNothing)
