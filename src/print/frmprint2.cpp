@@ -492,6 +492,15 @@ bool frmPrint2::composeSheetFor(QSize size, QString *error)
     return ComposeSheet(size.width(), size.height(), appState().PhotoSetPath, sheet, canvas_, error);
 }
 
+bool frmPrint2::sheetAt(QSize size, QString *error)
+{
+    // Printing and saving want the sheet at different sizes; the canvas
+    // holds the last of them.
+    if (!SheetComposed || canvas_.size() != size)
+        SheetComposed = composeSheetFor(size, error);
+    return SheetComposed;
+}
+
 void frmPrint2::PrintPic()
 {
     if (appState().SlotCount == 0) {
@@ -513,19 +522,17 @@ void frmPrint2::PrintPic()
         return;
     }
     setBusy(true);
-    if (!SheetComposed) {
-        QString error;
-        SheetComposed = composeSheetFor(kPrintCanvas, &error);
-        if (!SheetComposed) {
-            setBusy(false);
-            logWarning(QStringLiteral("sheet not composed, nothing printed: %1").arg(error));
-            showMessage(this, QStringLiteral("相片合成失败，没有打印。\r\n请检查相片文件是否还在。"), kError,
-                        Prompts::Icon::Warning);
-            return;
-        }
-    }
+    // Composed at the page's resolution, the shots are resampled once, from
+    // the shot files straight to the dots that print them.
     QString error;
-    const bool printed = printer().printSheet(canvas_, QSizeF(SheetWidth, SheetHeight), &error);
+    if (!sheetAt(sheetPixels(QSizeF(SheetWidth, SheetHeight)), &error)) {
+        setBusy(false);
+        logWarning(QStringLiteral("sheet not composed, nothing printed: %1").arg(error));
+        showMessage(this, QStringLiteral("相片合成失败，没有打印。\r\n请检查相片文件是否还在。"), kError,
+                    Prompts::Icon::Warning);
+        return;
+    }
+    const bool printed = printer().printSheet(canvas_, &error);
     setBusy(false);
     if (!printed) {
         logWarning(QStringLiteral("print failed: %1").arg(error));
@@ -544,9 +551,7 @@ void frmPrint2::picSave()
         return;
     state.LastPictureDir = folderOf(path);
     QString error;
-    if (!SheetComposed)
-        SheetComposed = composeSheetFor(kPrintCanvas, &error);
-    const QByteArray bytes = SheetComposed ? sheetBitmap(canvas_) : QByteArray();
+    const QByteArray bytes = sheetAt(kSaveCanvas, &error) ? sheetBitmap(canvas_) : QByteArray();
     if (bytes.isEmpty() || !writeFileAtomically(path, bytes, &error)) {
         logWarning(QStringLiteral("sheet not saved: %1").arg(error));
         showMessage(this, QStringLiteral("相片保存失败！"), kError, Prompts::Icon::Warning);

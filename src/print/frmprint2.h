@@ -87,6 +87,9 @@ private:
     void selectSlot(int slot);
     void placeSelection();
     bool composeSheetFor(QSize size, QString *error);
+    // The sheet of the current layout at `size` on the canvas, composed
+    // unless the canvas holds it already.
+    bool sheetAt(QSize size, QString *error);
     bool previewKey(QKeyEvent *event);
     void setBusy(bool busy);
     void setSetActionsEnabled(bool enabled);

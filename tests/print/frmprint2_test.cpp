@@ -183,7 +183,10 @@ TEST_F(PrintScreen, ZoomChoicesAreStoredAndSetTheSheet)
     EXPECT_EQ(s.SheetHeight, 3543.125f) << "manual again: the stored choices come back";
 }
 
-TEST_F(PrintScreen, PrintsTheComposedSheetAtTheSheetSizeAndComposesOnce)
+// A6 at 100 % is 140 × 105 mm: 1653 × 1240 dots of the 300 dpi page,
+// composed from the shots at that size. A save in between is 1280 × 960 and
+// does not change what the next print sends.
+TEST_F(PrintScreen, PrintsTheSheetComposedAtThePageResolutionAndComposesOnce)
 {
     const QString set = shootSet(2, 2);
     writeSetting(QStringLiteral("pssize"), QStringLiteral("2"));
@@ -191,15 +194,26 @@ TEST_F(PrintScreen, PrintsTheComposedSheetAtTheSheetSizeAndComposesOnce)
     frmPrint2 &s = open();
     s.cmdPrint->Click();
     ASSERT_EQ(paper.sheets.size(), 1);
-    EXPECT_EQ(paper.sheets[0].size(), QSize(1280, 960));
-    EXPECT_EQ(paper.sizes[0], QSizeF(7936.60009765625, 5952.4501953125));
+    TemplateSlots layout;
+    ASSERT_TRUE(readTemplateSlots(2, layout));
+    QImage expected;
+    ASSERT_TRUE(ComposeSheet(1653, 1240, set, layout, expected));
+    EXPECT_TRUE(paper.sheets[0] == expected);
     EXPECT_FALSE(s.picTip->isVisible());
 
-    // The second print sends the same composition: the shots are not read again.
-    ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
+    QTemporaryDir out;
+    ui->savePath = out.filePath(QStringLiteral("sheet.bmp"));
+    s.cmdSave->Click();
+    EXPECT_EQ(QImage(ui->savePath).size(), QSize(1280, 960));
     s.cmdPrint->Click();
     ASSERT_EQ(paper.sheets.size(), 2);
-    EXPECT_EQ(paper.sheets[1], paper.sheets[0]);
+    EXPECT_TRUE(paper.sheets[1] == expected);
+
+    // The next print sends the same composition: the shots are not read again.
+    ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
+    s.cmdPrint->Click();
+    ASSERT_EQ(paper.sheets.size(), 3);
+    EXPECT_TRUE(paper.sheets[2] == expected);
     EXPECT_TRUE(ui->messages.isEmpty()) << ui->messages.join(QLatin1Char('|')).toStdString();
 }
 
@@ -429,10 +443,10 @@ TEST_F(PrintScreen, WallpaperOfThePhotoOrTheSheetAndItsFailures)
     written = QImage(wallpaperFile());
     EXPECT_EQ(written.pixelColor(1020, 760), QColor(Qt::white));
 
-    // The print after a wallpaper composes again at 1280 × 960.
+    // The print after a wallpaper composes again, for the page.
     s.PrintPic();
     ASSERT_EQ(paper.sheets.size(), 1);
-    EXPECT_EQ(paper.sheets[0].size(), QSize(1280, 960));
+    EXPECT_EQ(paper.sheets[0].size(), sheetPixels(QSizeF(s.SheetWidth, s.SheetHeight)));
 
     wallpaperWorks = false;
     s.cmdWP->Click();
