@@ -60,9 +60,11 @@ void setUpPage(QPrinter &page)
     page.setDocName(QStringLiteral("星趣拍"));
 }
 
+// In the page's own dots: in inches Qt rounds the area to a hundredth of
+// an inch, which may reach a dot or two beyond what the painter can reach.
 QSizeF printableTwips(QPrinter &page)
 {
-    return page.pageRect(QPrinter::Inch).size() * kTwipsPerInch;
+    return page.pageRect(QPrinter::DevicePixel).size() * kTwipsPerInch / page.resolution();
 }
 
 bool drawSheet(QPrinter &page, const QImage &sheet, QString *error)
@@ -217,7 +219,8 @@ constinit Seam<Printer> printerSeam(makeSystemPrinter);
 
 QSize sheetPixels(const QSizeF &size)
 {
-    const QSizeF dots = size * (kPrintDpi / kTwipsPerInch);
+    // Multiplied first, a size of whole dots stays whole on the way.
+    const QSizeF dots = size * kPrintDpi / kTwipsPerInch;
     return {qFloor(dots.width()), qFloor(dots.height())};
 }
 

@@ -87,6 +87,20 @@ TEST_F(SystemPrinter, PrintsOneLandscapeColourPageWithTheSheetPixelForPixel)
     EXPECT_TRUE(pdfImage(docs.last()).convertToFormat(QImage::Format_RGB32) == sheet) << "not the sheet's pixels";
 }
 
+// The printable area is what the printer's painter can reach, to the dot:
+// a sheet as large as it stays inside it.
+TEST_F(SystemPrinter, ASheetAsLargeAsThePrintableAreaStaysInsideIt)
+{
+    QImage sheet(sheetPixels(printer->printableArea()), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    const int before = int(cups->spooledDocuments().size());
+    QString error;
+    ASSERT_TRUE(printer->printSheet(sheet, &error)) << error.toStdString();
+    const QStringList docs = cups->waitForDocuments(before + 1);
+    ASSERT_EQ(docs.size(), before + 1);
+    EXPECT_TRUE(isSheetPrint(docs.last(), QSizeF(sheet.size()) / kPrintDpi * 25.4, sheet.size()));
+}
+
 TEST_F(SystemPrinter, StoppedOrRejectingQueueIsNotReady)
 {
     QString why;

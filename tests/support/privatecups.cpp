@@ -203,6 +203,13 @@ bool readPdf(const QString &file, PdfFacts &facts)
     return true;
 }
 
+QRectF printableAreaPt()
+{
+    QPrinter page(QPrinterInfo::defaultPrinter());
+    page.setPageOrientation(QPageLayout::Landscape);
+    return page.pageLayout().paintRect(QPageLayout::Point);
+}
+
 QImage pdfImage(const QString &file)
 {
     QTemporaryDir dir;
@@ -216,22 +223,20 @@ QImage pdfImage(const QString &file)
 ::testing::AssertionResult isSheetPrint(const QString &pdfFile, const QSizeF &sizeMm, const QSize &pixels)
 {
     constexpr double ptPerMm = 72.0 / 25.4;
-    // PDF coordinates come with a few decimals: a hundredth of a point
-    // covers their rounding.
-    constexpr double slackPt = 0.01;
+    // Qt puts the painter's origin on the 300 dpi dot nearest to the
+    // printable area's corner.
+    constexpr double slackPt = 72.0 / 300 / 2;
     PdfFacts pdf;
     if (!readPdf(pdfFile, pdf))
         return ::testing::AssertionFailure() << "poppler cannot read " << pdfFile.toStdString();
-    QPrinter page(QPrinterInfo::defaultPrinter());
-    page.setPageOrientation(QPageLayout::Landscape);
-    const QRectF printable = page.pageLayout().paintRectPoints();
+    const QRectF printable = printableAreaPt();
     const QSizeF placedMm = pdf.imagePlacePt.size() / ptPerMm;
     auto result = ::testing::AssertionSuccess();
     if (pdf.pages != 1 || pdf.pageSizePt.width() <= pdf.pageSizePt.height() || pdf.images != 1 ||
         pdf.imageColor != QLatin1String("rgb") || pdf.imageEncoding != QLatin1String("image") ||
         pdf.imagePixels != pixels || qAbs(placedMm.width() - sizeMm.width()) > 0.1 ||
         qAbs(placedMm.height() - sizeMm.height()) > 0.1 ||
-        QLineF(pdf.imagePlacePt.topLeft(), printable.topLeft()).length() > 0.3 ||
+        QLineF(pdf.imagePlacePt.topLeft(), printable.topLeft()).length() > 2 * slackPt ||
         !printable.adjusted(-slackPt, -slackPt, slackPt, slackPt).contains(pdf.imagePlacePt))
         result = ::testing::AssertionFailure();
     return result << pdf.pages << " page(s) of " << pdf.pageSizePt.width() << " x " << pdf.pageSizePt.height()

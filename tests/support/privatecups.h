@@ -70,6 +70,10 @@ bool readPdf(const QString &file, PdfFacts &facts);
 // The pixels of the first image of a PDF file; null when there is none.
 QImage pdfImage(const QString &file);
 
+// The printable area of a landscape page on the default printer, in points
+// from the page's top left.
+QRectF printableAreaPt();
+
 // A print of a sheet as the studio sends it: one landscape page holding one
 // RGB image of `pixels`, stored without lossy compression, placed at
 // `sizeMm` (within 0.1 mm) at the top left of the default printer's
