@@ -436,13 +436,15 @@ void frmPrint2::LayoutPreview()
         picMB->move(picMB->x(), -VS1->value());
 
     state.SlotCount = sheet.slotCount;
+    // The preview shows what prints: a sheet too large for the page fitted to it.
+    const float shownWidth = printedSheet().width;
     for (int i = 0; i < state.SlotCount; ++i) {
         QLabel *image = slotImage(i);
         if (i >= sheet.rows.size()) {
             setBusy(false);
             return;
         }
-        const QRectF place = slotOnPage(sheet.rows[i], SheetWidth, box.width, PageWidth, havePrinter);
+        const QRectF place = slotOnPage(sheet.rows[i], shownWidth, box.width, PageWidth, havePrinter);
         image->setGeometry(pixels(place.x()), pixels(place.y()), pixels(place.width()), pixels(place.height()));
         QImage shot;
         if (!LoadBitmapFile(shot, shotFile(state.PhotoSetPath, i))) {
@@ -492,6 +494,11 @@ bool frmPrint2::composeSheetFor(QSize size, QString *error)
     return ComposeSheet(size.width(), size.height(), appState().PhotoSetPath, sheet, canvas_, error);
 }
 
+SheetSize frmPrint2::printedSheet() const
+{
+    return fitSheetToPage({SheetWidth, SheetHeight}, PageWidth, PageHeight);
+}
+
 bool frmPrint2::sheetAt(QSize size, QString *error)
 {
     // Printing and saving want the sheet at different sizes; the canvas
@@ -525,7 +532,8 @@ void frmPrint2::PrintPic()
     // Composed at the page's resolution, the shots are resampled once, from
     // the shot files straight to the dots that print them.
     QString error;
-    if (!sheetAt(sheetPixels(QSizeF(SheetWidth, SheetHeight)), &error)) {
+    const SheetSize sheet = printedSheet();
+    if (!sheetAt(sheetPixels(QSizeF(sheet.width, sheet.height)), &error)) {
         setBusy(false);
         logWarning(QStringLiteral("sheet not composed, nothing printed: %1").arg(error));
         showMessage(this, QStringLiteral("相片合成失败，没有打印。\r\n请检查相片文件是否还在。"), kError,

@@ -273,6 +273,56 @@ TEST_F(PrintScreen, HungPrintSystemIsNoPrinterAndFreezesNothing)
     EXPECT_FALSE(s.picTip->isVisible());
 }
 
+// Through a print scheduler, every way of sizing the sheet reaches the paper
+// at 300 dots per inch, losslessly, from the top left of the printable area
+// and wholly inside it. A4 by hand (210 mm high) is taller than the
+// printable area of an A4 landscape page: it prints scaled down to that
+// area, and the preview shows it at that size too.
+TEST_F(PrintScreen, EverySheetPrintsAtThePageResolutionWithinThePrintableArea)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.ok()) << cups.error().toStdString();
+    setPrinter(makeSystemPrinter());
+    shootSet(1, 1); // one slot at (0, 0, 320, 240) of the 650 units across
+    constexpr double ptPerMm = 72.0 / 25.4;
+    const QRectF printable = printableAreaPt();
+    const double fullHeightMm = printable.height() / ptPerMm;
+    ASSERT_LT(fullHeightMm, 210.0) << "this page must be too small for A4 by hand";
+    const struct {
+        const char *choice;
+        const char *autosize;
+        const char *paper;
+        double heightMm;
+    } cases[] = {
+        {"A6 by hand", "0", "2", 105.0},
+        {"A4 by hand", "0", "0", fullHeightMm},
+        {"automatic fit", "1", "0", fullHeightMm},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        writeSetting(QStringLiteral("autosize"), QLatin1String(c.autosize));
+        writeSetting(QStringLiteral("pssize"), QLatin1String(c.paper));
+        frmPrint2 &s = open();
+        const int before = int(cups.spooledDocuments().size());
+        s.cmdPrint->Click();
+        const QStringList docs = cups.waitForDocuments(before + 1);
+        ASSERT_EQ(docs.size(), before + 1);
+        EXPECT_TRUE(ui->messages.isEmpty()) << ui->messages.join(QLatin1Char('|')).toStdString();
+
+        PdfFacts pdf;
+        ASSERT_TRUE(readPdf(docs.last(), pdf));
+        const QRectF placed = pdf.imagePlacePt;
+        // As high as the case says and 4 : 3, each within the 0.1 mm of
+        // whole dots.
+        EXPECT_TRUE(isSheetPrint(docs.last(), QSizeF(placed.height() / ptPerMm * 4 / 3, c.heightMm), pdf.imagePixels));
+        EXPECT_NEAR(pdf.imagePixels.width() / (placed.width() / 72), 300.0, 0.5);
+        EXPECT_NEAR(pdf.imagePixels.height() / (placed.height() / 72), 300.0, 0.5);
+        // The slot spans the same share of the page box as of the printable area.
+        EXPECT_NEAR(s.imgXK[0]->width(), s.picMB->width() * placed.width() * 320 / 650 / printable.width(), 1.0);
+        EXPECT_EQ(readSetting(QStringLiteral("pssize")), QLatin1String(c.paper)) << "the choice itself is kept";
+    }
+}
+
 TEST_F(PrintScreen, PsInfoThatCannotBeWrittenIsAWarning)
 {
     shootSet(1, 1);
