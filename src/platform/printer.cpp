@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QtMath>
 #include <chrono>
 #include <cstring>
 #include <cups/cups.h>
@@ -16,8 +17,6 @@ namespace xq {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr int kPrintDpi = 300;
 
 // How long the screen waits for the print system to answer before it takes
 // it as absent. Qt's and CUPS's own queries wait a minute for each answer.
@@ -61,12 +60,14 @@ void setUpPage(QPrinter &page)
     page.setDocName(QStringLiteral("星趣拍"));
 }
 
+// In the page's own dots: in inches Qt rounds the area to a hundredth of
+// an inch, which may reach a dot or two beyond what the painter can reach.
 QSizeF printableTwips(QPrinter &page)
 {
-    return page.pageRect(QPrinter::Inch).size() * kTwipsPerInch;
+    return page.pageRect(QPrinter::DevicePixel).size() * kTwipsPerInch / page.resolution();
 }
 
-bool drawSheet(QPrinter &page, const QImage &sheet, const QSizeF &size, QString *error)
+bool drawSheet(QPrinter &page, const QImage &sheet, QString *error)
 {
     QPainter painter;
     if (!painter.begin(&page)) {
@@ -75,10 +76,11 @@ bool drawSheet(QPrinter &page, const QImage &sheet, const QSizeF &size, QString 
         return false;
     }
     // Without a full page the painter's origin is the top left of the
-    // printable area.
-    const double scale = page.resolution() / kTwipsPerInch;
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, size.width() * scale, size.height() * scale), sheet);
+    // printable area. The page runs at kPrintDpi, so the sheet is drawn one
+    // pixel to a dot. Without the lossless hint Qt's PDF engine stores it as
+    // JPEG, which blurs the frames' fine lines and the shots' edges.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    painter.drawImage(QPointF(0, 0), sheet);
     if (!painter.end() || page.printerState() == QPrinter::Error) {
         if (error)
             *error = QStringLiteral("打印机出错，打印没有完成，请检查打印机后再打印");
@@ -123,7 +125,7 @@ public:
         return !stopped && !refusing;
     }
 
-    bool printSheet(const QImage &sheet, const QSizeF &size, QString *error) override
+    bool printSheet(const QImage &sheet, QString *error) override
     {
         if (!answers()) {
             if (error)
@@ -132,7 +134,7 @@ public:
         }
         QPrinter page(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
         setUpPage(page);
-        if (!drawSheet(page, sheet, size, error))
+        if (!drawSheet(page, sheet, error))
             return false;
         // Qt hands the page to CUPS when the painter ends but keeps the
         // answer to itself; the answer is the last one on this thread.
@@ -191,11 +193,11 @@ public:
         return printableTwips(page);
     }
     bool ready(QString *) override { return true; }
-    bool printSheet(const QImage &sheet, const QSizeF &size, QString *error) override
+    bool printSheet(const QImage &sheet, QString *error) override
     {
         QPrinter page(QPrinter::HighResolution);
         setUp(page);
-        return drawSheet(page, sheet, size, error);
+        return drawSheet(page, sheet, error);
     }
 
 private:
@@ -214,6 +216,13 @@ private:
 constinit Seam<Printer> printerSeam(makeSystemPrinter);
 
 } // namespace
+
+QSize sheetPixels(const QSizeF &size)
+{
+    // Multiplied first, a size of whole dots stays whole on the way.
+    const QSizeF dots = size * kPrintDpi / kTwipsPerInch;
+    return {qFloor(dots.width()), qFloor(dots.height())};
+}
 
 std::unique_ptr<Printer> makeSystemPrinter()
 {

@@ -7,7 +7,7 @@
 namespace xq {
 
 // The system's default printer as the print screen uses it: one landscape
-// page at 300 dpi, always in colour. Lengths are twips (1/1440 inch).
+// page at kPrintDpi, always in colour. Lengths are twips (1/1440 inch).
 class Printer {
 public:
     virtual ~Printer() = default;
@@ -20,10 +20,11 @@ public:
     // True when the default printer takes a job now; otherwise `why` gets
     // the reason (stopped, not accepting jobs, gone) in the user's words.
     virtual bool ready(QString *why) = 0;
-    // Prints one page: `sheet` stretched to `size` at the top left of the
-    // printable area. False with a reason in the user's words when the
-    // print system refused it or did not answer; details go to the log.
-    virtual bool printSheet(const QImage &sheet, const QSizeF &size, QString *error) = 0;
+    // Prints one page: `sheet` at the top left of the printable area, one
+    // pixel to a dot of the page (see sheetPixels) and without lossy
+    // compression. False with a reason in the user's words when the print
+    // system refused it or did not answer; details go to the log.
+    virtual bool printSheet(const QImage &sheet, QString *error) = 0;
 };
 
 // The default CUPS printer through Qt Print Support. The print screen's
@@ -38,5 +39,14 @@ void setPrinter(std::unique_ptr<Printer> printer);
 Printer &printer();
 
 inline constexpr double kTwipsPerInch = 1440.0;
+// Every page is set up at this resolution. A sheet composed at it reaches
+// the paper as it was composed: the print system neither stretches nor
+// re-samples it on the way.
+inline constexpr int kPrintDpi = 300;
+
+// The pixels of a sheet `size` twips large on the page: whole dots that
+// stay within that size, so a sheet that fits the printable area prints
+// wholly inside it.
+QSize sheetPixels(const QSizeF &size);
 
 } // namespace xq

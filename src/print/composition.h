@@ -7,8 +7,9 @@
 
 namespace xq {
 
-// The canvas sizes of the outputs.
-inline constexpr QSize kPrintCanvas(1280, 960);
+// The canvas sizes of a saved sheet and of the wallpaper. A print is
+// composed for the page instead, at the printer's resolution.
+inline constexpr QSize kSaveCanvas(1280, 960);
 inline constexpr QSize kWallpaperCanvas(1024, 768);
 
 // Where a template slot lands on a canvas `canvasWidth` pixels wide: 650

@@ -436,13 +436,15 @@ void frmPrint2::LayoutPreview()
         picMB->move(picMB->x(), -VS1->value());
 
     state.SlotCount = sheet.slotCount;
+    // The preview shows what prints: a sheet too large for the page fitted to it.
+    const float shownWidth = printedSheet().width;
     for (int i = 0; i < state.SlotCount; ++i) {
         QLabel *image = slotImage(i);
         if (i >= sheet.rows.size()) {
             setBusy(false);
             return;
         }
-        const QRectF place = slotOnPage(sheet.rows[i], SheetWidth, box.width, PageWidth, havePrinter);
+        const QRectF place = slotOnPage(sheet.rows[i], shownWidth, box.width, PageWidth, havePrinter);
         image->setGeometry(pixels(place.x()), pixels(place.y()), pixels(place.width()), pixels(place.height()));
         QImage shot;
         if (!LoadBitmapFile(shot, shotFile(state.PhotoSetPath, i))) {
@@ -492,6 +494,20 @@ bool frmPrint2::composeSheetFor(QSize size, QString *error)
     return ComposeSheet(size.width(), size.height(), appState().PhotoSetPath, sheet, canvas_, error);
 }
 
+SheetSize frmPrint2::printedSheet() const
+{
+    return fitSheetToPage({SheetWidth, SheetHeight}, PageWidth, PageHeight);
+}
+
+bool frmPrint2::sheetAt(QSize size, QString *error)
+{
+    // Printing and saving want the sheet at different sizes; the canvas
+    // holds the last of them.
+    if (!SheetComposed || QSize(canvas_.Width(), canvas_.Height()) != size)
+        SheetComposed = composeSheetFor(size, error);
+    return SheetComposed;
+}
+
 void frmPrint2::PrintPic()
 {
     if (appState().SlotCount == 0) {
@@ -513,19 +529,18 @@ void frmPrint2::PrintPic()
         return;
     }
     setBusy(true);
-    if (!SheetComposed) {
-        QString error;
-        SheetComposed = composeSheetFor(kPrintCanvas, &error);
-        if (!SheetComposed) {
-            setBusy(false);
-            logWarning(QStringLiteral("sheet not composed, nothing printed: %1").arg(error));
-            showMessage(this, QStringLiteral("相片合成失败，没有打印。\r\n请检查相片文件是否还在。"), kError,
-                        Prompts::Icon::Warning);
-            return;
-        }
-    }
+    // Composed at the page's resolution, the shots are resampled once, from
+    // the shot files straight to the dots that print them.
     QString error;
-    const bool printed = printer().printSheet(canvas_.toImage(), QSizeF(SheetWidth, SheetHeight), &error);
+    const SheetSize sheet = printedSheet();
+    if (!sheetAt(sheetPixels(QSizeF(sheet.width, sheet.height)), &error)) {
+        setBusy(false);
+        logWarning(QStringLiteral("sheet not composed, nothing printed: %1").arg(error));
+        showMessage(this, QStringLiteral("相片合成失败，没有打印。\r\n请检查相片文件是否还在。"), kError,
+                    Prompts::Icon::Warning);
+        return;
+    }
+    const bool printed = printer().printSheet(canvas_.toImage(), &error);
     setBusy(false);
     if (!printed) {
         logWarning(QStringLiteral("print failed: %1").arg(error));
@@ -544,9 +559,7 @@ void frmPrint2::picSave()
         return;
     state.LastPictureDir = folderOf(path);
     QString error;
-    if (!SheetComposed)
-        SheetComposed = composeSheetFor(kPrintCanvas, &error);
-    if (!SheetComposed || !writeSheetBitmap(canvas_, path, &error)) {
+    if (!sheetAt(kSaveCanvas, &error) || !writeSheetBitmap(canvas_, path, &error)) {
         logWarning(QStringLiteral("sheet not saved: %1").arg(error));
         showMessage(this, QStringLiteral("相片保存失败！"), kError, Prompts::Icon::Warning);
     }

@@ -15,6 +15,7 @@ class QScrollBar;
 namespace xq {
 
 class LQCommand;
+struct SheetSize;
 struct TemplateSlots;
 
 // The print screen: the sheet of one photo set laid out on the printer's
@@ -88,7 +89,13 @@ private:
     void retake(int slot);
     void selectSlot(int slot);
     void placeSelection();
+    // The chosen sheet fitted to the page of the last layout; the settings
+    // and SheetWidth × SheetHeight keep the choice itself.
+    SheetSize printedSheet() const;
     bool composeSheetFor(QSize size, QString *error);
+    // The sheet of the current layout at `size` on the canvas, composed
+    // unless the canvas holds it already.
+    bool sheetAt(QSize size, QString *error);
     bool previewKey(QKeyEvent *event);
     void setBusy(bool busy);
     void setSetActionsEnabled(bool enabled);

@@ -81,6 +81,13 @@ SheetSize noPrinterSheet()
     return sheetOfHeight(kNoPrinterPageHeight);
 }
 
+SheetSize fitSheetToPage(SheetSize sheet, float pageWidth, float pageHeight)
+{
+    if (sheet.width <= pageWidth && sheet.height <= pageHeight)
+        return sheet;
+    return autoFitSheet(pageWidth, pageHeight);
+}
+
 PageBox layoutPageBox(bool modeB, float pageWidth, float pageHeight)
 {
     const float vw = kViewWidth;

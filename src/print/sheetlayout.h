@@ -43,6 +43,11 @@ SheetSize manualSheet(int paper, double zoomOffset, double zoomFactor);
 SheetSize autoFitSheet(float pageWidth, float pageHeight);
 // Automatic fit without a printer.
 SheetSize noPrinterSheet();
+// The sheet as it prints and as the preview shows it: the chosen sheet, or,
+// when that is larger than the printable area, the largest 4 : 3 sheet that
+// fits in it. A sheet that passes the page's edge would lose its slots' far
+// ends on the paper.
+SheetSize fitSheetToPage(SheetSize sheet, float pageWidth, float pageHeight);
 
 // The page box picMB inside the view, and the scroll bar that goes with it.
 struct PageBox {

@@ -80,7 +80,7 @@ int listSets(const QStringList &args)
 
 int writeSheet(const QStringList &args)
 {
-    QSize size = kPrintCanvas;
+    QSize size = kSaveCanvas;
     if ((args.size() != 2 && args.size() != 4) || (args.size() == 4 && !parseSize(args[2], args[3], size)))
         return usage(kSheet);
     PsInfo info;

@@ -14,6 +14,33 @@ using namespace xq::test;
 namespace {
 
 constexpr double kPtPerMm = 72.0 / 25.4;
+// A6 at 100 %: 140 × 105 mm.
+const QSizeF kA6Twips(7936.6, 5952.45);
+
+// A sheet of A6 at the page's resolution whose every pixel differs from its
+// neighbours: JPEG or any resampling on the way would change it.
+QImage detailedSheet()
+{
+    QImage canvas(sheetPixels(kA6Twips), QImage::Format_RGB32);
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            canvas.setPixel(x, y, qRgb((x * 37) & 255, (y * 59) & 255, (x ^ y) & 255));
+    return canvas;
+}
+
+TEST(SheetPixels, WholeDotsAtThePageResolutionNeverBeyondTheSize)
+{
+    const struct {
+        QSizeF twips;
+        QSize pixels;
+    } cases[] = {
+        {kA6Twips, QSize(1653, 1240)},                // 1653.46 × 1240.09 dots
+        {QSizeF(1440, 720), QSize(300, 150)},         // whole inches are whole dots
+        {QSizeF(1439.99, 719.99), QSize(299, 149)},   // a hair short of a dot is one dot less
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sheetPixels(c.twips), c.pixels) << c.twips.width() << " x " << c.twips.height();
+}
 
 // One scheduler for the whole program: the client library keeps its
 // connection per process.
@@ -32,12 +59,6 @@ protected:
         ASSERT_TRUE(cups->client(QStringLiteral("cupsaccept"), {PrivateCups::queue()}));
         printer = makeSystemPrinter();
     }
-    static QImage sheet()
-    {
-        QImage canvas(1280, 960, QImage::Format_RGB32);
-        canvas.fill(QColor(200, 40, 40));
-        return canvas;
-    }
 
     static PrivateCups *cups;
     std::unique_ptr<Printer> printer;
@@ -45,7 +66,9 @@ protected:
 
 PrivateCups *SystemPrinter::cups = nullptr;
 
-TEST_F(SystemPrinter, PrintsOneLandscapeColourPageWithTheSheetAtItsSize)
+// The spooled document is the page as Qt wrote it (the raw queue keeps it):
+// the sheet's own pixels, one to a dot, 140 × 105 mm at the top left.
+TEST_F(SystemPrinter, PrintsOneLandscapeColourPageWithTheSheetPixelForPixel)
 {
     EXPECT_EQ(printer->defaultPrinter(), PrivateCups::queue());
     const QSizeF area = printer->printableArea();
@@ -54,13 +77,28 @@ TEST_F(SystemPrinter, PrintsOneLandscapeColourPageWithTheSheetAtItsSize)
     ASSERT_TRUE(printer->ready(&why)) << why.toStdString();
 
     const int before = int(cups->spooledDocuments().size());
-    // A6 at 100 %: 7936.6 × 5952.45 twips, 140 × 105 mm.
+    const QImage sheet = detailedSheet();
     QString error;
-    ASSERT_TRUE(printer->printSheet(sheet(), QSizeF(7936.6, 5952.45), &error)) << error.toStdString();
+    ASSERT_TRUE(printer->printSheet(sheet, &error)) << error.toStdString();
     const QStringList docs = cups->waitForDocuments(before + 1);
     ASSERT_EQ(docs.size(), before + 1);
 
-    EXPECT_TRUE(isSheetPrint(docs.last(), QSizeF(140.0, 105.0)));
+    EXPECT_TRUE(isSheetPrint(docs.last(), QSizeF(140.0, 105.0), QSize(1653, 1240)));
+    EXPECT_TRUE(pdfImage(docs.last()).convertToFormat(QImage::Format_RGB32) == sheet) << "not the sheet's pixels";
+}
+
+// The printable area is what the printer's painter can reach, to the dot:
+// a sheet as large as it stays inside it.
+TEST_F(SystemPrinter, ASheetAsLargeAsThePrintableAreaStaysInsideIt)
+{
+    QImage sheet(sheetPixels(printer->printableArea()), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    const int before = int(cups->spooledDocuments().size());
+    QString error;
+    ASSERT_TRUE(printer->printSheet(sheet, &error)) << error.toStdString();
+    const QStringList docs = cups->waitForDocuments(before + 1);
+    ASSERT_EQ(docs.size(), before + 1);
+    EXPECT_TRUE(isSheetPrint(docs.last(), QSizeF(sheet.size()) / kPrintDpi * 25.4, sheet.size()));
 }
 
 TEST_F(SystemPrinter, StoppedOrRejectingQueueIsNotReady)
@@ -83,7 +121,7 @@ TEST_F(SystemPrinter, RefusedJobIsReportedNotSwallowed)
     const int before = int(cups->spooledDocuments().size());
     const qsizetype logged = test::logText().size();
     QString error;
-    EXPECT_FALSE(printer->printSheet(sheet(), QSizeF(7936.6, 5952.45), &error));
+    EXPECT_FALSE(printer->printSheet(detailedSheet(), &error));
     // The customer reads what to do; what CUPS said goes to the log.
     EXPECT_EQ(error, QStringLiteral("打印系统拒绝了打印任务，请检查打印机后再打印"));
     EXPECT_TRUE(test::logText().mid(logged).contains("the print system refused the job"));
@@ -106,7 +144,7 @@ TEST_F(SystemPrinter, HungSchedulerReadsAsNoPrinterWithinSeconds)
     QString why;
     EXPECT_FALSE(printer->ready(&why));
     QString error;
-    EXPECT_FALSE(printer->printSheet(sheet(), QSizeF(7936.6, 5952.45), &error));
+    EXPECT_FALSE(printer->printSheet(detailedSheet(), &error));
     EXPECT_LT(waited.elapsed(), 20000) << "a hung scheduler held the questions for minutes";
     resume.dismiss();
     ASSERT_TRUE(cups->resume());
@@ -125,16 +163,17 @@ TEST(PdfPrinter, WritesTheSamePageIntoAFile)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("page.pdf"));
     auto pdfPrinter = makePdfPrinter(file);
-    QImage canvas(1280, 960, QImage::Format_RGB32);
-    canvas.fill(Qt::blue);
+    const QImage sheet = detailedSheet();
     QString error;
-    ASSERT_TRUE(pdfPrinter->printSheet(canvas, QSizeF(7936.6, 5952.45), &error)) << error.toStdString();
+    ASSERT_TRUE(pdfPrinter->printSheet(sheet, &error)) << error.toStdString();
     PdfFacts pdf;
     ASSERT_TRUE(readPdf(file, pdf));
     EXPECT_EQ(pdf.pages, 1);
     EXPECT_NEAR(pdf.pageSizePt.width() / kPtPerMm, 297.0, 0.5);
     EXPECT_EQ(pdf.imageColor, QStringLiteral("rgb"));
+    EXPECT_EQ(pdf.imageEncoding, QStringLiteral("image"));
     EXPECT_NEAR(pdf.imagePlacePt.height() / kPtPerMm, 105.0, 0.1);
+    EXPECT_TRUE(pdfImage(file).convertToFormat(QImage::Format_RGB32) == sheet);
 }
 
 } // namespace

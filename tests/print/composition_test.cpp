@@ -131,7 +131,7 @@ TEST_F(Composition, SheetFileHasTheBytesOfTheDrawnSheet)
     writeFile(shotFile(set, 1), scrambleFramePicture(encoded(noiseShot({640, 480}, 2), "BMP")));
     writeFile(shotFile(set, 2), encoded(noiseShot({97, 61}, 3), "PNG"));
     writeFile(shotFile(set, 3), encoded(noiseShot({1280, 960}, 4), "BMP"));
-    const QSize canvases[] = {kPrintCanvas, kWallpaperCanvas, {1001, 333}, {645, 487}, {99, 1000}};
+    const QSize canvases[] = {kSaveCanvas, kWallpaperCanvas, {1001, 333}, {645, 487}, {99, 1000}};
     // The shipped kinds of layout, and slots that run past the right and the bottom.
     const TemplateSlots layouts[] = {slotsOf(1), slotsOf(2), slotsOf(4),
                                      {2, {QRect(560, 300, 120, 250), QRect(5, 7, 40, 30)}}};

@@ -183,7 +183,10 @@ TEST_F(PrintScreen, ZoomChoicesAreStoredAndSetTheSheet)
     EXPECT_EQ(s.SheetHeight, 3543.125f) << "manual again: the stored choices come back";
 }
 
-TEST_F(PrintScreen, PrintsTheComposedSheetAtTheSheetSizeAndComposesOnce)
+// A6 at 100 % is 140 × 105 mm: 1653 × 1240 dots of the 300 dpi page,
+// composed from the shots at that size. A save in between is 1280 × 960 and
+// does not change what the next print sends.
+TEST_F(PrintScreen, PrintsTheSheetComposedAtThePageResolutionAndComposesOnce)
 {
     const QString set = shootSet(2, 2);
     writeSetting(QStringLiteral("pssize"), QStringLiteral("2"));
@@ -191,15 +194,27 @@ TEST_F(PrintScreen, PrintsTheComposedSheetAtTheSheetSizeAndComposesOnce)
     frmPrint2 &s = open();
     s.cmdPrint->Click();
     ASSERT_EQ(paper.sheets.size(), 1);
-    EXPECT_EQ(paper.sheets[0].size(), QSize(1280, 960));
-    EXPECT_EQ(paper.sizes[0], QSizeF(7936.60009765625, 5952.4501953125));
+    TemplateSlots layout;
+    ASSERT_TRUE(readTemplateSlots(2, layout));
+    ClsDIB composed;
+    ASSERT_TRUE(ComposeSheet(1653, 1240, set, layout, composed));
+    const QImage expected = composed.toImage();
+    EXPECT_TRUE(paper.sheets[0] == expected);
     EXPECT_FALSE(s.picTip->isVisible());
 
-    // The second print sends the same composition: the shots are not read again.
-    ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
+    QTemporaryDir out;
+    ui->savePath = out.filePath(QStringLiteral("sheet.bmp"));
+    s.cmdSave->Click();
+    EXPECT_EQ(QImage(ui->savePath).size(), QSize(1280, 960));
     s.cmdPrint->Click();
     ASSERT_EQ(paper.sheets.size(), 2);
-    EXPECT_EQ(paper.sheets[1], paper.sheets[0]);
+    EXPECT_TRUE(paper.sheets[1] == expected);
+
+    // The next print sends the same composition: the shots are not read again.
+    ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
+    s.cmdPrint->Click();
+    ASSERT_EQ(paper.sheets.size(), 3);
+    EXPECT_TRUE(paper.sheets[2] == expected);
     EXPECT_TRUE(ui->messages.isEmpty()) << ui->messages.join(QLatin1Char('|')).toStdString();
 }
 
@@ -257,6 +272,56 @@ TEST_F(PrintScreen, HungPrintSystemIsNoPrinterAndFreezesNothing)
     EXPECT_LT(waited.elapsed(), 30000) << "a hung scheduler froze the screen";
     EXPECT_EQ(ui->messages, QStringList{QStringLiteral("没有找到可以使用的打印机\r\n如果有安装请检查连接是否正常")});
     EXPECT_FALSE(s.picTip->isVisible());
+}
+
+// Through a print scheduler, every way of sizing the sheet reaches the paper
+// at 300 dots per inch, losslessly, from the top left of the printable area
+// and wholly inside it. A4 by hand (210 mm high) is taller than the
+// printable area of an A4 landscape page: it prints scaled down to that
+// area, and the preview shows it at that size too.
+TEST_F(PrintScreen, EverySheetPrintsAtThePageResolutionWithinThePrintableArea)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.ok()) << cups.error().toStdString();
+    setPrinter(makeSystemPrinter());
+    shootSet(1, 1); // one slot at (0, 0, 320, 240) of the 650 units across
+    constexpr double ptPerMm = 72.0 / 25.4;
+    const QRectF printable = printableAreaPt();
+    const double fullHeightMm = printable.height() / ptPerMm;
+    ASSERT_LT(fullHeightMm, 210.0) << "this page must be too small for A4 by hand";
+    const struct {
+        const char *choice;
+        const char *autosize;
+        const char *paper;
+        double heightMm;
+    } cases[] = {
+        {"A6 by hand", "0", "2", 105.0},
+        {"A4 by hand", "0", "0", fullHeightMm},
+        {"automatic fit", "1", "0", fullHeightMm},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        writeSetting(QStringLiteral("autosize"), QLatin1String(c.autosize));
+        writeSetting(QStringLiteral("pssize"), QLatin1String(c.paper));
+        frmPrint2 &s = open();
+        const int before = int(cups.spooledDocuments().size());
+        s.cmdPrint->Click();
+        const QStringList docs = cups.waitForDocuments(before + 1);
+        ASSERT_EQ(docs.size(), before + 1);
+        EXPECT_TRUE(ui->messages.isEmpty()) << ui->messages.join(QLatin1Char('|')).toStdString();
+
+        PdfFacts pdf;
+        ASSERT_TRUE(readPdf(docs.last(), pdf));
+        const QRectF placed = pdf.imagePlacePt;
+        // As high as the case says and 4 : 3, each within the 0.1 mm of
+        // whole dots.
+        EXPECT_TRUE(isSheetPrint(docs.last(), QSizeF(placed.height() / ptPerMm * 4 / 3, c.heightMm), pdf.imagePixels));
+        EXPECT_NEAR(pdf.imagePixels.width() / (placed.width() / 72), 300.0, 0.5);
+        EXPECT_NEAR(pdf.imagePixels.height() / (placed.height() / 72), 300.0, 0.5);
+        // The slot spans the same share of the page box as of the printable area.
+        EXPECT_NEAR(s.imgXK[0]->width(), s.picMB->width() * placed.width() * 320 / 650 / printable.width(), 1.0);
+        EXPECT_EQ(readSetting(QStringLiteral("pssize")), QLatin1String(c.paper)) << "the choice itself is kept";
+    }
 }
 
 TEST_F(PrintScreen, PsInfoThatCannotBeWrittenIsAWarning)
@@ -429,10 +494,10 @@ TEST_F(PrintScreen, WallpaperOfThePhotoOrTheSheetAndItsFailures)
     written = QImage(wallpaperFile());
     EXPECT_EQ(written.pixelColor(1020, 760), QColor(Qt::white));
 
-    // The print after a wallpaper composes again at 1280 × 960.
+    // The print after a wallpaper composes again, for the page.
     s.PrintPic();
     ASSERT_EQ(paper.sheets.size(), 1);
-    EXPECT_EQ(paper.sheets[0].size(), QSize(1280, 960));
+    EXPECT_EQ(paper.sheets[0].size(), sheetPixels(QSizeF(s.SheetWidth, s.SheetHeight)));
 
     wallpaperWorks = false;
     s.cmdWP->Click();

@@ -101,8 +101,17 @@ TEST_F(PrintWalkOnX, KeypadShootsATwoSlotSetAndPrintsItThroughCups)
     studio.key(QStringLiteral("Return"));
     const QStringList docs = cups.waitForDocuments(before + 1, 30000);
     ASSERT_EQ(docs.size(), before + 1) << "nothing reached the print queue";
-    // A6 at 100 % and 0 mm: 140 x 105 mm.
-    EXPECT_TRUE(isSheetPrint(docs.last(), QSizeF(140.0, 105.0)));
+    // A6 at 100 % and 0 mm: 140 x 105 mm, 1653 x 1240 dots at 300 dpi,
+    // exactly the sheet the tool composes at that size.
+    EXPECT_TRUE(isSheetPrint(docs.last(), QSizeF(140.0, 105.0), QSize(1653, 1240)));
+    const QString composed = studio.home() + QStringLiteral("/composed.bmp");
+    QProcess *tool = studio.start(QStringLiteral("xqtool"), {QStringLiteral("sheet"), set.path(), composed,
+                                                             QStringLiteral("1653"), QStringLiteral("1240")});
+    ASSERT_TRUE(tool->waitForFinished(60000) && tool->exitCode() == 0) << "xqtool sheet failed";
+    const QImage printed = pdfImage(docs.last()).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(printed.size(), QSize(1653, 1240));
+    EXPECT_TRUE(printed == QImage(composed).convertToFormat(QImage::Format_RGB32))
+        << "the printed pixels are not the composed sheet";
 
     // "放弃打印" is next below: back to the idle main screen.
     studio.key(QStringLiteral("Down"));

@@ -38,7 +38,6 @@ struct PrinterScript {
     QString why = QStringLiteral("打印机已停止，请检查打印机");
     QString refusal; // non-empty: printSheet fails with it
     QList<QImage> sheets;
-    QList<QSizeF> sizes;
 };
 
 class ScriptedPrinter final : public Printer {
@@ -52,14 +51,13 @@ public:
             *why = s_->why;
         return s_->ready;
     }
-    bool printSheet(const QImage &sheet, const QSizeF &size, QString *error) override
+    bool printSheet(const QImage &sheet, QString *error) override
     {
         if (!s_->refusal.isEmpty()) {
             *error = s_->refusal;
             return false;
         }
         s_->sheets.append(sheet);
-        s_->sizes.append(size);
         return true;
     }
 

@@ -65,6 +65,26 @@ TEST(SheetArithmetic, AutomaticFitTakesTheLargestFourThirdsRectangle)
     EXPECT_EQ(none.width, 15873.2001953125f);
 }
 
+TEST(SheetArithmetic, ASheetLargerThanThePageIsScaledDownToFitIt)
+{
+    const struct {
+        const char *what;
+        QSizeF page;
+        SheetSize sheet;
+        SheetSize printed;
+    } cases[] = {
+        {"A6 fits: kept", {16000, 11000}, manualSheet(2, 0.0, 1.0), manualSheet(2, 0.0, 1.0)},
+        {"as high as the page: kept", {16000, 11000}, {14666.667f, 11000.0f}, {14666.667f, 11000.0f}},
+        {"A4 taller than the page", {16000, 11000}, manualSheet(0, 0.0, 1.0), {14666.667f, 11000.0f}},
+        {"wider than the page only", {14000, 12000}, {15000.0f, 11250.0f}, {14000.0f, 10500.0f}},
+    };
+    for (const auto &c : cases) {
+        const SheetSize printed = fitSheetToPage(c.sheet, float(c.page.width()), float(c.page.height()));
+        EXPECT_FLOAT_EQ(printed.width, c.printed.width) << c.what;
+        EXPECT_FLOAT_EQ(printed.height, c.printed.height) << c.what;
+    }
+}
+
 TEST(PageBoxLayout, ModeAIsViewWideAndScrollsATallPage)
 {
     const PageBox a = layoutPageBox(false, kNoPrinterPageWidth, kNoPrinterPageHeight);

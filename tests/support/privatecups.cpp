@@ -180,6 +180,7 @@ bool readPdf(const QString &file, PdfFacts &facts)
         const QStringList cols = lines.first().simplified().split(QLatin1Char(' '));
         facts.imagePixels = QSize(cols.value(3).toInt(), cols.value(4).toInt());
         facts.imageColor = cols.value(5);
+        facts.imageEncoding = cols.value(8);
     }
 
     // Where the image is drawn: cairo's SVG of the page carries its matrix.
@@ -202,28 +203,50 @@ bool readPdf(const QString &file, PdfFacts &facts)
     return true;
 }
 
-::testing::AssertionResult isSheetPrint(const QString &pdfFile, const QSizeF &sizeMm)
+QRectF printableAreaPt()
+{
+    QPrinter page(QPrinterInfo::defaultPrinter());
+    page.setPageOrientation(QPageLayout::Landscape);
+    return page.pageLayout().paintRect(QPageLayout::Point);
+}
+
+QImage pdfImage(const QString &file)
+{
+    QTemporaryDir dir;
+    bool ok = false;
+    runTool(QStringLiteral("pdfimages"), {QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-l"), QStringLiteral("1"), file, dir.filePath(QStringLiteral("i"))},
+            &ok);
+    return ok ? QImage(dir.filePath(QStringLiteral("i-000.png"))) : QImage();
+}
+
+::testing::AssertionResult isSheetPrint(const QString &pdfFile, const QSizeF &sizeMm, const QSize &pixels)
 {
     constexpr double ptPerMm = 72.0 / 25.4;
+    // Qt puts the painter's origin on the 300 dpi dot nearest to the
+    // printable area's corner.
+    constexpr double slackPt = 72.0 / 300 / 2;
     PdfFacts pdf;
     if (!readPdf(pdfFile, pdf))
         return ::testing::AssertionFailure() << "poppler cannot read " << pdfFile.toStdString();
-    QPrinter page(QPrinterInfo::defaultPrinter());
-    page.setPageOrientation(QPageLayout::Landscape);
-    const QPointF corner = page.pageLayout().paintRectPoints().topLeft();
+    const QRectF printable = printableAreaPt();
     const QSizeF placedMm = pdf.imagePlacePt.size() / ptPerMm;
     auto result = ::testing::AssertionSuccess();
     if (pdf.pages != 1 || pdf.pageSizePt.width() <= pdf.pageSizePt.height() || pdf.images != 1 ||
-        pdf.imageColor != QLatin1String("rgb") || pdf.imagePixels != QSize(1280, 960) ||
-        qAbs(placedMm.width() - sizeMm.width()) > 0.1 || qAbs(placedMm.height() - sizeMm.height()) > 0.1 ||
-        QLineF(pdf.imagePlacePt.topLeft(), corner).length() > 0.3)
+        pdf.imageColor != QLatin1String("rgb") || pdf.imageEncoding != QLatin1String("image") ||
+        pdf.imagePixels != pixels || qAbs(placedMm.width() - sizeMm.width()) > 0.1 ||
+        qAbs(placedMm.height() - sizeMm.height()) > 0.1 ||
+        QLineF(pdf.imagePlacePt.topLeft(), printable.topLeft()).length() > 2 * slackPt ||
+        !printable.adjusted(-slackPt, -slackPt, slackPt, slackPt).contains(pdf.imagePlacePt))
         result = ::testing::AssertionFailure();
     return result << pdf.pages << " page(s) of " << pdf.pageSizePt.width() << " x " << pdf.pageSizePt.height()
                   << " pt, " << pdf.images << " image(s), the first " << pdf.imageColor.toStdString() << ' '
-                  << pdf.imagePixels.width() << " x " << pdf.imagePixels.height() << " px placed at "
-                  << pdf.imagePlacePt.x() << ", " << pdf.imagePlacePt.y() << " pt (printable area from "
-                  << corner.x() << ", " << corner.y() << "), " << placedMm.width() << " x " << placedMm.height()
-                  << " mm";
+                  << pdf.imageEncoding.toStdString() << ' ' << pdf.imagePixels.width() << " x "
+                  << pdf.imagePixels.height() << " px placed at " << pdf.imagePlacePt.x() << ", "
+                  << pdf.imagePlacePt.y() << " pt, " << pdf.imagePlacePt.width() << " x "
+                  << pdf.imagePlacePt.height() << " pt (printable area " << printable.x() << ", " << printable.y()
+                  << ", " << printable.width() << " x " << printable.height() << " pt), " << placedMm.width()
+                  << " x " << placedMm.height() << " mm";
 }
 
 } // namespace xq::test

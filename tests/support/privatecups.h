@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QProcess>
 #include <QRectF>
 #include <QSize>
@@ -57,18 +58,26 @@ private:
 // What poppler reads from a PDF file.
 struct PdfFacts {
     int pages = 0;
-    QSizeF pageSizePt;  // first page, points
+    QSizeF pageSizePt;     // first page, points
     int images = 0;
-    QString imageColor; // "rgb", "gray", … of the first image
+    QString imageColor;    // "rgb", "gray", … of the first image
+    QString imageEncoding; // "image" (lossless), "jpeg" (DCT), … of the first image
     QSize imagePixels;
     QRectF imagePlacePt; // first image on the page, points from the top left
 };
 // False when poppler's tools cannot read the file.
 bool readPdf(const QString &file, PdfFacts &facts);
+// The pixels of the first image of a PDF file; null when there is none.
+QImage pdfImage(const QString &file);
+
+// The printable area of a landscape page on the default printer, in points
+// from the page's top left.
+QRectF printableAreaPt();
 
 // A print of a sheet as the studio sends it: one landscape page holding one
-// RGB image of 1280 x 960 pixels, placed at `sizeMm` (within 0.1 mm) at the
-// top left of the default printer's printable area.
-::testing::AssertionResult isSheetPrint(const QString &pdfFile, const QSizeF &sizeMm);
+// RGB image of `pixels`, stored without lossy compression, placed at
+// `sizeMm` (within 0.1 mm) at the top left of the default printer's
+// printable area and lying wholly inside it.
+::testing::AssertionResult isSheetPrint(const QString &pdfFile, const QSizeF &sizeMm, const QSize &pixels);
 
 } // namespace xq::test
