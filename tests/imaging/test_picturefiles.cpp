@@ -15,15 +15,6 @@ using namespace xq;
 
 namespace {
 
-QByteArray encoded(const QImage &picture, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(picture.save(&buffer, format));
-    return bytes;
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -59,7 +50,7 @@ protected:
 
 TEST_F(PictureFiles, ScrambledFramePictureLoadsAsTheStoredPicture)
 {
-    const QByteArray jpeg = encoded(samplePicture(), "JPEG");
+    const QByteArray jpeg = test::encodedPicture(samplePicture(), "JPEG");
     const QByteArray scrambled = scrambleFramePicture(jpeg);
     ASSERT_EQ(scrambled.size(), jpeg.size() + 3);
     EXPECT_EQ(scrambled.left(3), "lqm");
@@ -77,7 +68,7 @@ TEST_F(PictureFiles, ScrambledFramePictureLoadsAsTheStoredPicture)
     EXPECT_FALSE(tempFileLeft());
 
     // Plain pictures load directly; capital marker letters are no marker.
-    writeFile(path("plain.png"), encoded(samplePicture(), "PNG"));
+    writeFile(path("plain.png"), test::encodedPicture(samplePicture(), "PNG"));
     ASSERT_TRUE(LoadFramePicture(loaded, path("plain.png")));
     EXPECT_EQ(loaded.convertToFormat(QImage::Format_RGB32), samplePicture());
     writeFile(path("capital.jpg"), "LQM" + scrambled.mid(3));
@@ -88,7 +79,7 @@ TEST_F(PictureFiles, ScrambledFramePictureLoadsAsTheStoredPicture)
 
 TEST_F(PictureFiles, BitmapWithAReplacedSignatureLoadsLikeTheOriginal)
 {
-    const QByteArray bmp = encoded(samplePicture(), "BMP");
+    const QByteArray bmp = test::encodedPicture(samplePicture(), "BMP");
     QByteArray resigned = bmp;
     resigned[0] = 'X';
     resigned[1] = 'Q';
@@ -104,7 +95,7 @@ TEST_F(PictureFiles, BitmapWithAReplacedSignatureLoadsLikeTheOriginal)
 
 TEST_F(PictureFiles, BadFilesFailCleanlyAndKeepTheTarget)
 {
-    const QByteArray bmp = encoded(samplePicture(), "BMP");
+    const QByteArray bmp = test::encodedPicture(samplePicture(), "BMP");
     QByteArray oversized = bmp;
     qToLittleEndian<qint32>(1000000, oversized.data() + 18); // width
     qToLittleEndian<qint32>(1000000, oversized.data() + 22); // height
@@ -169,7 +160,7 @@ TEST_F(PictureFiles, FrameSurfaceIsTheLoadedPictureAsASurface)
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, random.generate() | 0xff000000u);
-    const QByteArray bmp = encoded(picture, "BMP");
+    const QByteArray bmp = test::encodedPicture(picture, "BMP");
     ASSERT_EQ(bmp.size(), 54 + 112 * 23);
     QByteArray dirtyFiller = bmp;
     for (int r = 0; r < 23; ++r)
@@ -186,9 +177,9 @@ TEST_F(PictureFiles, FrameSurfaceIsTheLoadedPictureAsASurface)
         {"filler bytes not 0", dirtyFiller},
         {"scrambled bitmap", scrambleFramePicture(bmp)},
         {"top row first", topDown},
-        {"8-bit bitmap", encoded(picture.convertToFormat(QImage::Format_Indexed8), "BMP")},
-        {"PNG", encoded(picture, "PNG")},
-        {"scrambled JPEG", scrambleFramePicture(encoded(picture, "JPEG"))},
+        {"8-bit bitmap", test::encodedPicture(picture.convertToFormat(QImage::Format_Indexed8), "BMP")},
+        {"PNG", test::encodedPicture(picture, "PNG")},
+        {"scrambled JPEG", scrambleFramePicture(test::encodedPicture(picture, "JPEG"))},
     };
     for (const auto &f : files) {
         writeFile(path("shot"), f.bytes);

@@ -52,15 +52,6 @@ QImage noiseShot(QSize size, quint32 seed)
     return shot;
 }
 
-QByteArray encoded(const QImage &picture, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(picture.save(&buffer, format));
-    return bytes;
-}
-
 // The sheet as it was made before it was drawn straight into a bitmap: each
 // shot loaded as a picture, made a surface, resized to its slot and drawn on
 // a white picture, which the picture writer wrote.
@@ -126,11 +117,11 @@ TEST_F(Composition, EveryShotLandsInItsSlotOnWhite)
 // and from pictures that need the picture loader.
 TEST_F(Composition, SheetFileHasTheBytesOfTheDrawnSheet)
 {
-    const QByteArray bmp = encoded(noiseShot({333, 251}, 1), "BMP");
+    const QByteArray bmp = test::encodedPicture(noiseShot({333, 251}, 1), "BMP");
     writeFile(shotFile(set, 0), bmp);
-    writeFile(shotFile(set, 1), scrambleFramePicture(encoded(noiseShot({640, 480}, 2), "BMP")));
-    writeFile(shotFile(set, 2), encoded(noiseShot({97, 61}, 3), "PNG"));
-    writeFile(shotFile(set, 3), encoded(noiseShot({1280, 960}, 4), "BMP"));
+    writeFile(shotFile(set, 1), scrambleFramePicture(test::encodedPicture(noiseShot({640, 480}, 2), "BMP")));
+    writeFile(shotFile(set, 2), test::encodedPicture(noiseShot({97, 61}, 3), "PNG"));
+    writeFile(shotFile(set, 3), test::encodedPicture(noiseShot({1280, 960}, 4), "BMP"));
     const QSize canvases[] = {kSaveCanvas, kWallpaperCanvas, {1001, 333}, {645, 487}, {99, 1000}};
     // The shipped kinds of layout, and slots that run past the right and the bottom.
     const TemplateSlots layouts[] = {slotsOf(1), slotsOf(2), slotsOf(4),

@@ -1,8 +1,11 @@
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QDir>
 
 #include <QFile>
+#include <QImage>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -136,6 +139,15 @@ const std::vector<HostileFile> &hostileFiles()
          }},
     };
     return files;
+}
+
+QByteArray encodedPicture(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, format));
+    return bytes;
 }
 
 } // namespace xq::test

@@ -4,6 +4,7 @@
 #include "platform/sound.h"
 
 #include <QColor>
+#include <QImage>
 #include <QFont>
 #include <QProcess>
 #include <QString>
@@ -119,5 +120,8 @@ struct HostileFile {
     std::function<bool(const QString &path)> make;
 };
 const std::vector<HostileFile> &hostileFiles();
+
+// The file bytes of `picture` in `format` ("BMP", "PNG", "JPG", …).
+QByteArray encodedPicture(const QImage &picture, const char *format);
 
 } // namespace xq::test
