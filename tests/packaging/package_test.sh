@@ -68,6 +68,20 @@ kill -0 "$studio_pid" 2>/dev/null || { cat "$work/studio.log"; fail "the install
 [ -f "$data/dttMB.dat" ] && [ -d "$data/bkg" ] && [ -f "$data/sound/camera.wav" ] || fail "the user's folder was not filled"
 [ -f "$data/skin.jpg" ] || fail "no skin in the user's folder"
 [ -d "$data/photo" ] || fail "no photo folder"
+# With keys alone: the first template (one slot), its first frame, one shot.
+# Each step waits for the screen before the next key.
+key() { xdotool key --clearmodifiers "$1"; sleep "${2:-2}"; }
+sleep 3   # the splash hands over to the main screen
+key Return      # 开始制作
+key Return      # the first template
+key Num_Lock 1  # the frame screen switched Num Lock off
+key KP_1        # slot 1 takes the first frame
+key Return      # 确定: back to the main screen, shooting
+key Return 3    # the shot, then the print screen
+shot=$(ls "$data"/photo/*/1.bmp 2>/dev/null | head -1)
+[ -n "$shot" ] && [ -s "$shot" ] || { ls -R "$data/photo"; fail "no shot was taken in the installed studio"; }
+HOME="$home" XDG_DATA_HOME= /usr/bin/xqtool sets 2>/dev/null | grep -q "opens" || fail "the new set does not open"
+
 # A second start says so and leaves the first running.
 env -i HOME="$home" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$work" /usr/bin/xingqu 2> "$work/second.log" \
   || fail "a second start failed"
