@@ -78,7 +78,11 @@ QString programFolder()
 
 QString shippedDataFolder()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" XQ_SHIPPED_DATA));
+    // A portable folder on a medium that cannot be written (a disc, a
+    // read-only share) ships its data beside the programs.
+    const QString executables = QCoreApplication::applicationDirPath();
+    const QString installed = QDir::cleanPath(executables + QStringLiteral("/" XQ_SHIPPED_DATA));
+    return QFileInfo(installed + QStringLiteral("/dttMB.dat")).isFile() ? installed : executables;
 }
 
 bool prepareProgramFolder(QString *error)

@@ -11,8 +11,9 @@ namespace xq {
 // an installed studio, "xqpai" in the user's data folder.
 QString programFolder();
 
-// Where an installed studio keeps the data it ships ("share/xqpai" beside
-// the executables' "bin").
+// Where an installed studio keeps the data it ships: "share/xqpai" beside
+// the executables' "bin", or else the executables' own folder (a portable
+// folder that cannot be written).
 QString shippedDataFolder();
 
 // Fills the user's program folder of an installed studio from the shipped
