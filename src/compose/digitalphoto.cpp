@@ -7,12 +7,12 @@
 #include "platform/prompts.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
+#include "shell/keypreview.h"
 #include "shell/screenwidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,16 +267,18 @@ void DigitalPhoto::resetForNextSlot()
 
 bool DigitalPhoto::keypadKey(const QKeyEvent *event)
 {
-    if (!(event->modifiers() & Qt::KeypadModifier))
+    // Keypad keys laid out like the panel: 7 8 / 4 5 6 / 1 2 3 stand for the
+    // buttons at index 0 1 / 2 3 4 / 5 6 7.
+    static constexpr std::array<int, 10> buttons = {-1, kZoomIn, kDown, kZoomOut, kLeft, kFit, kRight, kOpen, kUp, -1};
+    const int digit = keypadDigit(event->key(), event->modifiers());
+    if (digit < 0 || buttons[digit] < 0)
         return false;
-    // Keypad keys laid out like the panel: 7 8 / 4 5 6 / 1 2 3.
-    static const QHash<int, int> buttons = {{Qt::Key_7, kOpen},  {Qt::Key_8, kUp},    {Qt::Key_4, kLeft},
-                                            {Qt::Key_5, kFit},   {Qt::Key_6, kRight},  {Qt::Key_1, kZoomIn},
-                                            {Qt::Key_2, kDown},  {Qt::Key_3, kZoomOut}};
-    const auto it = buttons.find(event->key());
-    if (it == buttons.end())
+    // A hidden panel takes no keys: its keypad 8 and 2 are then the Up and
+    // Down that move the focus, and nothing opens behind the customer's back.
+    QLabel *button = imgAnNiu[buttons[digit]];
+    if (!button->isVisibleTo(&screen_))
         return false;
-    imgAnNiu_Click(*it);
+    imgAnNiu_Click(buttons[digit]);
     return true;
 }
 

@@ -266,10 +266,8 @@ void frmXqpai::activate()
         cmdCancel->hide();
         cmdSwitch->setEnabled(false);
         cmdShot->setEnabled(false);
-        cmdMBDesign->setCommandEnabled(true);
-        cmdMBDesign->setForeColor(kDesignGreen);
-        cmdMBManage->setCommandEnabled(true);
-        cmdMBManage->setForeColor(kManagePink);
+        cmdMBDesign->setEnabled(true);
+        cmdMBManage->setEnabled(true);
         fraPicControl->hide();
         lblValue->hide();
         lblMax->hide();
@@ -467,10 +465,8 @@ void frmXqpai::cmdCancel_Click()
     leaveShooting();
     activate();
     picPhoto->hide();
-    cmdBegin->setCommandEnabled(true);
-    cmdBegin->setForeColor(kBeginBlue);
-    cmdPrint->setCommandEnabled(true);
-    cmdPrint->setForeColor(kPrintOrange);
+    cmdBegin->setEnabled(true);
+    cmdPrint->setEnabled(true);
     removeAbandonedSet();
 }
 

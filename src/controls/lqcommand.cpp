@@ -19,7 +19,6 @@ const QImage &lookPicture(LQCommand::Look look)
 }
 
 constexpr int kFocusInset = 4;
-const QColor kEnabledCaption(0, 0, 0);
 const QColor kDisabledCaption(0x80, 0x80, 0x80);
 constexpr int kPressShift = 2;
 
@@ -48,12 +47,14 @@ void LQCommand::setCaption(const QString &text)
 
 QColor LQCommand::foreColor() const { return lblCaption_->palette().color(QPalette::Active, QPalette::WindowText); }
 
+// The caption is a child of the button, so it is disabled whenever the button
+// is, by its own state or a parent's: the disabled colour shows grey then and
+// the screen's colour comes back on enabling, however the button was enabled.
 void LQCommand::setForeColor(const QColor &color)
 {
     QPalette palette = lblCaption_->palette();
     palette.setColor(QPalette::Active, QPalette::WindowText, color);
     palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
-    // A button disabled through a parent shows grey too.
     palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledCaption);
     lblCaption_->setPalette(palette);
 }
@@ -64,25 +65,6 @@ void LQCommand::setCaptionFont(const QFont &font)
 {
     lblCaption_->setFont(font);
     placeCaption();
-}
-
-void LQCommand::setCommandEnabled(bool enabled)
-{
-    setEnabled(enabled);
-    // Qt reports no change while a parent is disabled; the caption follows anyway.
-    ownEnabled_ = enabled;
-    setForeColor(enabled ? kEnabledCaption : kDisabledCaption);
-}
-
-// setEnabled is not virtual, so the caption follows the button's own state
-// (not a parent's) from the change notice.
-void LQCommand::followOwnEnabled()
-{
-    const bool own = !testAttribute(Qt::WA_ForceDisabled);
-    if (own == ownEnabled_)
-        return;
-    ownEnabled_ = own;
-    setForeColor(own ? kEnabledCaption : kDisabledCaption);
 }
 
 void LQCommand::paintEvent(QPaintEvent *)
@@ -105,11 +87,8 @@ void LQCommand::hideEvent(QHideEvent *) { releasePointer(); }
 void LQCommand::changeEvent(QEvent *event)
 {
     // A disabled control gets no more movements, so it must not keep the mouse.
-    if (event->type() == QEvent::EnabledChange) {
-        followOwnEnabled();
-        if (!isEnabled())
-            releasePointer();
-    }
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        releasePointer();
     QWidget::changeEvent(event);
 }
 

@@ -17,16 +17,12 @@ public:
 
     QString caption() const;
     void setCaption(const QString &text);
+    // The caption colour the screen chose; a disabled button shows its caption
+    // grey and keeps this colour for when it is enabled again.
     QColor foreColor() const;
     void setForeColor(const QColor &color);
     void setToolTipText(const QString &text);
     void setCaptionFont(const QFont &font);
-
-    // Enabling or disabling the button itself, by this call or by plain
-    // setEnabled, turns the caption black (enabled) or grey (disabled),
-    // replacing the screen's caption colour. While only a parent is disabled
-    // the caption shows grey and gets its own colour back with the parent.
-    void setCommandEnabled(bool enabled);
 
     Look look() const { return look_; }
     bool held() const { return held_; }
@@ -58,10 +54,8 @@ private:
     void placeCaption();
     void pointerLeft();
     void releasePointer();
-    void followOwnEnabled();
 
     QLabel *lblCaption_;
-    bool ownEnabled_ = true; // the button's own state, as its caption shows it
     Look look_ = Normal;
     bool held_ = false;
 };

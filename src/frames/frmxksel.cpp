@@ -12,6 +12,7 @@
 #include "platform/sound.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
+#include "shell/keypreview.h"
 #include "shell/mainscreen.h"
 #include "shell/screenrules.h"
 #include "shell/screens.h"
@@ -103,6 +104,13 @@ frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
         setTextColor(Label2[i], QColor(255, 255, 0));
         Label2[i]->adjustSize();
     }
+    // Under the preview column, in the gap above the buttons.
+    lblKeys = new QLabel(QStringLiteral("按 1–5 选择像框"), this);
+    lblKeys->setObjectName(QStringLiteral("lblKeys"));
+    lblKeys->setFont(uiFont(QStringLiteral("宋体"), 9));
+    setTextColor(lblKeys, QColor(255, 255, 0));
+    lblKeys->adjustSize();
+    lblKeys->move(688 + (106 - lblKeys->width()) / 2, 372);
     scrV = new QScrollBar(Qt::Vertical, Picture1);
     scrV->setObjectName(QStringLiteral("scrV"));
     scrV->setGeometry(87, 0, 16, 329);
@@ -530,8 +538,15 @@ bool frmXKSel::eventFilter(QObject *watched, QEvent *event)
 bool frmXKSel::scrVKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool keypad = modifiers & Qt::KeypadModifier;
-    if (key == Qt::Key_Right || key == Qt::Key_Left) {
-        const int step = key == Qt::Key_Right ? 1 : slotCount() - 1;
+    // The keypad's digits first: with Num Lock off its 4 and 6 arrive as
+    // Left and Right and would otherwise step the slot instead.
+    const int digit = keypadDigit(key, modifiers);
+    if (digit >= 1 && digit <= 5) {
+        imgYLXK_Click(digit - 1);
+        return true;
+    }
+    if (key == Qt::Key_Right || key == Qt::Key_Left || digit == 6) {
+        const int step = key == Qt::Key_Left ? slotCount() - 1 : 1;
         SelectSlot((SelectedSlot + step) % slotCount(), Qt::LeftButton);
         return true;
     }
@@ -541,10 +556,6 @@ bool frmXKSel::scrVKey(int key, Qt::KeyboardModifiers modifiers)
     }
     if (keypad && key == Qt::Key_Asterisk) {
         cmdCancel_Click();
-        return true;
-    }
-    if (keypad && key >= Qt::Key_1 && key <= Qt::Key_5) {
-        imgYLXK_Click(key - Qt::Key_1);
         return true;
     }
     return false;

@@ -44,6 +44,7 @@ public:
     QScrollBar *scrV;
     QComboBox *cobDIR;
     std::array<QLabel *, 5> Label2;
+    QLabel *lblKeys; // how the keypad picks a frame
     std::array<QPushButton *, 2> cmdTypeMove;
     std::array<QPushButton *, 5> cmdTypeSel;
     LQCommand *cmdDel;

@@ -290,7 +290,7 @@ void frmPrint2::cobHisPath_Click()
 void frmPrint2::setSetActionsEnabled(bool enabled)
 {
     for (LQCommand *b : {cmdSave, cmdPrint, cmdEdit})
-        b->setCommandEnabled(enabled);
+        b->setEnabled(enabled);
 }
 
 void frmPrint2::cmdDel_Click()

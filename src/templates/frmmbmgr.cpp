@@ -52,8 +52,8 @@ void frmMBMgr::LoadTemplateList()
     if (templates->LoadTemplateList())
         return;
     for (int i = 0; i < 3; ++i)
-        LQCommand1[i]->setCommandEnabled(false);
-    LQCommand1[3]->setCommandEnabled(true);
+        LQCommand1[i]->setEnabled(false);
+    LQCommand1[3]->setEnabled(true);
 }
 
 // Deletes at once, without asking, and shows the first remaining template.

@@ -39,9 +39,9 @@ frmMBSel::frmMBSel(QWidget *parent) : QWidget(parent)
     connect(cmdCancel, &LQCommand::Click, this, &frmMBSel::cmdCancel_Click);
 
     if (!templates->LoadTemplateList()) {
-        cmdPrev->setCommandEnabled(false);
-        cmdNext->setCommandEnabled(false);
-        cmdOK->setCommandEnabled(false);
+        cmdPrev->setEnabled(false);
+        cmdNext->setEnabled(false);
+        cmdOK->setEnabled(false);
     }
     ShowSkin(this, currentSkinId());
     SetNumLock(false);

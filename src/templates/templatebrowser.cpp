@@ -79,8 +79,8 @@ void TemplateBrowser::ShowTemplate(int id)
         imgXK[k]->raise();
     }
 
-    next_->setCommandEnabled(TemplateIds.isEmpty() || ShownTemplateId != TemplateIds.last());
-    previous_->setCommandEnabled(TemplateIds.isEmpty() || ShownTemplateId != TemplateIds.first());
+    next_->setEnabled(TemplateIds.isEmpty() || ShownTemplateId != TemplateIds.last());
+    previous_->setEnabled(TemplateIds.isEmpty() || ShownTemplateId != TemplateIds.first());
 }
 
 void TemplateBrowser::ShowNext()

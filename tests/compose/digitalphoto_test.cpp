@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace xq;
@@ -108,6 +110,59 @@ TEST_F(PhotoMode, ChangeGetAndKeypad)
     EXPECT_EQ(photo->imgPhoto.geometry.width(), 645);
     QTest::keyClick(screen.get(), Qt::Key_5, Qt::KeypadModifier); // fit and centre
     EXPECT_EQ(photo->picPhotoShow->geometry(), QRect(0, 0, 640, 480));
+}
+
+// Keypad keys 1 to 8 do what the panel button at their place does, with
+// Num Lock on (digits) and off (navigation keys) alike.
+TEST_F(PhotoMode, KeypadDigitsWorkWithNumLockOnOrOff)
+{
+    screen->ChangeGet();
+    struct Case {
+        int button;
+        Qt::Key numLockOn, numLockOff;
+    };
+    const Case cases[] = {
+        {0, Qt::Key_7, Qt::Key_Home},     {1, Qt::Key_8, Qt::Key_Up},    {2, Qt::Key_4, Qt::Key_Left},
+        {3, Qt::Key_5, Qt::Key_Clear},    {4, Qt::Key_6, Qt::Key_Right}, {5, Qt::Key_1, Qt::Key_End},
+        {6, Qt::Key_2, Qt::Key_Down},     {7, Qt::Key_3, Qt::Key_PageDown},
+    };
+    // From a fitted photo moved off centre (so fitting shows too): where the
+    // photo ends up and how many file dialogs were asked.
+    auto outcome = [&](const std::function<void()> &act) {
+        photo->imgAnNiu_Click(3);
+        photo->imgAnNiu_Click(4);
+        const size_t dialogs = seams.prompts->fileQuestions.size();
+        act();
+        return std::tuple(photo->picPhotoShow->geometry(), photo->imgPhoto.geometry,
+                          seams.prompts->fileQuestions.size() - dialogs);
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        const auto expected = outcome([&] { photo->imgAnNiu_Click(c.button); });
+        for (const Qt::Key key : {c.numLockOn, c.numLockOff})
+            EXPECT_EQ(outcome([&] { QTest::keyClick(screen.get(), key, Qt::KeypadModifier); }), expected);
+    }
+}
+
+// While the panel is hidden (the idle main screen) no keypad key opens a
+// dialog or moves anything.
+TEST_F(PhotoMode, KeypadDigitsDoNothingWhileThePanelIsHidden)
+{
+    ASSERT_TRUE(screen->fraPicControl->isHidden());
+    const Qt::Key keys[] = {Qt::Key_1,   Qt::Key_2,    Qt::Key_3,  Qt::Key_4,        Qt::Key_5,
+                            Qt::Key_6,   Qt::Key_7,    Qt::Key_8,  Qt::Key_9,        Qt::Key_0,
+                            Qt::Key_End, Qt::Key_Down, Qt::Key_PageDown, Qt::Key_Left, Qt::Key_Clear,
+                            Qt::Key_Right, Qt::Key_Home, Qt::Key_Up, Qt::Key_PageUp, Qt::Key_Insert};
+    const QRect box = photo->picPhotoShow->geometry();
+    const QRectF placed = photo->imgPhoto.geometry;
+    for (const Qt::Key key : keys) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(screen.get(), key, Qt::KeypadModifier);
+        EXPECT_TRUE(seams.prompts->fileQuestions.empty());
+        EXPECT_EQ(photo->picPhotoShow->geometry(), box);
+        EXPECT_EQ(photo->imgPhoto.geometry, placed);
+        EXPECT_FALSE(screen->chkPhoto->isChecked());
+    }
 }
 
 // Leaving the mode without a camera while a set is being shot: the camera

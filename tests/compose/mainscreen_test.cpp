@@ -95,6 +95,36 @@ TEST_F(MainScreen, ShootingLayoutPlaysTheStartSoundAtEveryActivation)
     EXPECT_EQ(shots.count(), 1);
 }
 
+// The buttons that shooting turns off and on again show their own caption
+// colours whenever they are enabled, however often they were disabled.
+TEST_F(MainScreen, ButtonsKeepTheirCaptionColoursThroughShootingAndIdle)
+{
+    struct Case {
+        const char *name;
+        LQCommand *button;
+        QColor colour;
+        bool enabledWhileShooting;
+    };
+    const Case cases[] = {
+        {"cmdSwitch", screen->cmdSwitch, QColor(255, 192, 192), true},
+        {"cmdShot", screen->cmdShot, QColor(0, 255, 255), true},
+        {"cmdPrint", screen->cmdPrint, QColor(255, 128, 0), false},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const bool shooting : {true, false}) {
+            if (shooting)
+                screen->readyForShooting(2);
+            else
+                screen->showIdle();
+            for (const Case &c : cases) {
+                SCOPED_TRACE(testing::Message() << c.name << (shooting ? " shooting" : " idle") << " round " << round);
+                EXPECT_EQ(c.button->isEnabled(), shooting == c.enabledWhileShooting);
+                EXPECT_EQ(c.button->foreColor(), c.colour);
+            }
+        }
+    }
+}
+
 TEST_F(MainScreen, EscShowsTheIdlePictureButKeepsTheCounters)
 {
     startShooting(2);

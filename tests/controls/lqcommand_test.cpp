@@ -148,48 +148,46 @@ TEST(LQCommand, NewButtonsAreDefaultSizedAndNeverSmallerThanTenPixels)
     EXPECT_EQ(button.size(), QSize(40, 10));
 }
 
-// Whatever enables or disables the button itself gives the caption black or
-// grey; a disabled parent shows it grey and hands its own colour back.
-TEST(LQCommand, EnablingRecoloursTheCaptionHoweverItIsDone)
+// However the button is disabled, by itself or through a parent, its caption
+// shows grey; enabled again it shows the colour the screen gave it.
+TEST(LQCommand, DisablingGreysTheCaptionAndEnablingRestoresItsColour)
 {
-    const QColor yellow(255, 255, 0), grey(0x80, 0x80, 0x80), black(0, 0, 0);
+    const QColor yellow(255, 255, 0), grey(0x80, 0x80, 0x80);
     QWidget screen;
     screen.resize(200, 100);
     auto *button = new LQCommand(&screen, QStringLiteral("\u2588\u2588")); // solid blocks: pure caption colour
     button->setCaptionFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    button->setForeColor(yellow);
     // The colour the caption is drawn in, at the middle of its first block.
     auto shownColour = [button] {
         const QLabel *caption = button->findChild<QLabel *>();
         const QPoint centre = caption->geometry().topLeft() + QPoint(caption->width() / 4, caption->height() / 2);
         return QColor(button->grab().toImage().pixel(centre));
     };
-    auto check = [&](const char *step, const QColor &own, const QColor &shown) {
-        SCOPED_TRACE(step);
-        EXPECT_EQ(button->foreColor(), own);
-        EXPECT_EQ(shownColour(), shown);
+    struct Step {
+        const char *name;
+        QWidget *target; // the button or its parent
+        bool enable;
+        QColor shown;
     };
-    button->setForeColor(yellow);
-    check("designed", yellow, yellow);
-    button->setEnabled(false);
-    check("plain disable", grey, grey);
-    button->setEnabled(true);
-    check("plain enable", black, black);
-    button->setForeColor(yellow);
-    button->setCommandEnabled(false);
-    check("disable through the button", grey, grey);
-    button->setCommandEnabled(true);
-    check("enable through the button", black, black);
-    button->setForeColor(yellow);
-    screen.setEnabled(false);
-    check("parent disabled", yellow, grey);
-    screen.setEnabled(true);
-    check("parent enabled again", yellow, yellow);
-    // Qt reports nothing to a button whose parent is disabled; the button's
-    // own call still recolours it.
-    screen.setEnabled(false);
-    button->setCommandEnabled(false);
-    screen.setEnabled(true);
-    check("disabled through the button under a disabled parent", grey, grey);
+    const Step steps[] = {
+        {"button disabled", button, false, grey},
+        {"button enabled", button, true, yellow},
+        {"parent disabled", &screen, false, grey},
+        {"parent enabled", &screen, true, yellow},
+        // Qt tells a button nothing while its parent is disabled.
+        {"parent disabled again", &screen, false, grey},
+        {"button disabled under it", button, false, grey},
+        {"parent enabled, button still disabled", &screen, true, grey},
+        {"button enabled at last", button, true, yellow},
+    };
+    EXPECT_EQ(shownColour(), yellow);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.target->setEnabled(step.enable);
+        EXPECT_EQ(button->foreColor(), yellow);
+        EXPECT_EQ(shownColour(), step.shown);
+    }
 }
 
 // The look is the matching built-in picture stretched over the button; the

@@ -211,6 +211,45 @@ TEST_F(FrameSelection, AssignmentWalksTheSlotsAndWraps)
     EXPECT_TRUE(screen->lneProgress->isHidden());
 }
 
+// The keypad's digits pick previews 1 to 5 and its 6 steps to the next slot,
+// alike with Num Lock on (digits) and off (navigation keys): each does what
+// the preview's click or the Right arrow does.
+TEST_F(FrameSelection, KeypadDigitsWorkWithNumLockOnOrOff)
+{
+    useTemplate(2);
+    addCategory(QStringLiteral("a"), 5);
+    auto screen = open();
+    struct Case {
+        int digit;
+        Qt::Key numLockOn, numLockOff;
+        std::function<void()> action;
+    };
+    const Case cases[] = {
+        {1, Qt::Key_1, Qt::Key_End, [&] { screen->imgYLXK_Click(0); }},
+        {2, Qt::Key_2, Qt::Key_Down, [&] { screen->imgYLXK_Click(1); }},
+        {3, Qt::Key_3, Qt::Key_PageDown, [&] { screen->imgYLXK_Click(2); }},
+        {4, Qt::Key_4, Qt::Key_Left, [&] { screen->imgYLXK_Click(3); }},
+        {5, Qt::Key_5, Qt::Key_Clear, [&] { screen->imgYLXK_Click(4); }},
+        {6, Qt::Key_6, Qt::Key_Right, [&] { QTest::keyClick(screen->scrV, Qt::Key_Right); }},
+    };
+    // Slot 0 selected and empty; then one key or action.
+    auto outcome = [&](const std::function<void()> &act) {
+        screen->SelectSlot(0, Qt::RightButton);
+        act();
+        return std::pair(screen->SelectedSlot, appState().SlotFrameFiles.value(0));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.digit);
+        const auto expected = outcome(c.action);
+        EXPECT_EQ(expected.first, 1);
+        EXPECT_EQ(outcome([&] { QTest::keyClick(screen->scrV, c.numLockOn, Qt::KeypadModifier); }), expected);
+        EXPECT_EQ(outcome([&] { QTest::keyClick(screen->scrV, c.numLockOff, Qt::KeypadModifier); }), expected);
+    }
+    EXPECT_FALSE(screen->lblKeys->isHidden());
+    EXPECT_FALSE(screen->lblKeys->geometry().intersects(screen->Picture1->geometry()));
+    EXPECT_FALSE(screen->lblKeys->geometry().intersects(screen->cmdDel->geometry()));
+}
+
 // A right click selects a slot and takes its frame out; OK then asks for
 // a frame in every slot and stays.
 TEST_F(FrameSelection, OkNeedsAFrameInEverySlot)
