@@ -135,6 +135,10 @@ QByteArray temporaryNameFor(const QString &path)
 
 bool isTemporaryName(const char *name)
 {
+    // Every write scans its folder: most names are ruled out by their first
+    // byte, before any text is made of them.
+    if (name[0] != '.')
+        return false;
     static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{1,8}\\.tmp$"));
     return pattern.match(QString::fromLocal8Bit(name)).hasMatch();
 }
