@@ -17,6 +17,7 @@
 #include "print/composition.h"
 #include "print/photoset.h"
 #include "print/sheetlayout.h"
+#include "share/sharecode.h"
 #include "shell/appstate.h"
 #include "shell/keypreview.h"
 #include "shell/mainscreen.h"
@@ -195,6 +196,9 @@ void frmPrint2::buildControls()
 
     makeLogo(this)->hide(); // the print screen shows its lists where the logo would be
 
+    shareCode = new ShareCode(this);
+    shareCode->move(672, 8);
+
     connect(cobHisPath, &QComboBox::activated, this, &frmPrint2::cobHisPath_Click);
     connect(Combo1, &QComboBox::activated, this, &frmPrint2::Combo1_Click);
     connect(Combo2, &QComboBox::activated, this, &frmPrint2::Combo2_Click);
@@ -244,6 +248,7 @@ void frmPrint2::load()
             showMessage(this, QStringLiteral("相片信息无法保存，这组相片以后不能在历史中打开。"), kError,
                         Prompts::Icon::Warning);
         }
+        shareCode->showSet(state.PhotoSetPath);
     }
     SetNumLock(false);
     ShowSkin(this, currentSkinId());
@@ -278,9 +283,11 @@ void frmPrint2::cobHisPath_Click()
         shpSel->hide();
         QApplication::beep();
         setSetActionsEnabled(false);
+        shareCode->showSet({});
         return;
     }
     state.SlotFrameFiles = info.frameFiles;
+    shareCode->showSet(state.PhotoSetPath);
     if (isVisible())
         LayoutPreview();
     SetMissing = false;

@@ -15,6 +15,7 @@ class QScrollBar;
 namespace xq {
 
 class LQCommand;
+class ShareCode;
 struct SheetSize;
 struct TemplateSlots;
 
@@ -68,6 +69,7 @@ public:
     LQCommand *cmdCancel;
     LQCommand *cmdViewType;
     QWidget *picTip;
+    ShareCode *shareCode; // the shown set's QR code while sharing is on
 
 protected:
     void closeEvent(QCloseEvent *event) override;

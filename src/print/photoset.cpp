@@ -119,8 +119,13 @@ bool DeletePhotoSet(const QString &setPath, QString *error)
         if (entry.isSymLink() || !entry.isFile())
             return fail(QStringLiteral("%1 holds %2, which is not a plain file; nothing was deleted")
                             .arg(folder, entry.fileName()));
+    // The share token goes first: the set's address must stop working even
+    // when a later file cannot be deleted.
+    const QString token = QDir(folder).filePath(QLatin1String(kShareTokenFile));
+    if (QFileInfo::exists(token) && !QFile::remove(token))
+        return fail(QStringLiteral("cannot delete %1").arg(token));
     for (const QFileInfo &entry : entries)
-        if (!QFile::remove(entry.filePath()))
+        if (entry.filePath() != token && !QFile::remove(entry.filePath()))
             return fail(QStringLiteral("cannot delete %1").arg(entry.filePath()));
     if (!QDir().rmdir(folder))
         return fail(QStringLiteral("cannot remove the folder %1").arg(folder));

@@ -34,6 +34,10 @@ struct PsInfo {
 // two characters.
 bool ReadPsInfo(const QString &setPath, PsInfo &info);
 
+// The file in a set folder that holds the set's share token; deleting the
+// set removes it before anything else.
+inline constexpr char kShareTokenFile[] = "share.token";
+
 // The names of the set folders, oldest first (plain text order).
 QStringList listPhotoSets();
 

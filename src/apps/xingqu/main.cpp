@@ -10,6 +10,7 @@
 #include "shell/frmsplash.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
+#include "share/shareserver.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -45,6 +46,8 @@ int main(int argc, char **argv)
     xq::registerTemplateScreens();
     xq::registerFrameScreens();
     xq::registerPrintScreen();
+    // Off unless the operator turned it on; stopped before the application.
+    const auto sharing = xq::startSharing();
 
     auto *splash = new xq::frmSplash;
     splash->show();

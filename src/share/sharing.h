@@ -1,0 +1,57 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QHostAddress>
+#include <QString>
+
+namespace xq {
+
+// Sharing puts each photo set's sheet on the shop's own network: a phone
+// that scans the print screen's code opens a page served by the studio
+// itself. Nothing leaves the premises and nothing listens unless the
+// operator turned it on.
+
+// The settings, read once when the studio starts.
+struct ShareSettings {
+    bool enabled = false;     // "share": 1 turns sharing on
+    quint16 port = 8765;      // "shareport"
+    QHostAddress host;        // "sharehost", else the first non-loopback address
+    int maxClients = 8;       // "sharemaxclients": connections served at once
+    int hours = 24;           // "sharehours": how long a set stays shared
+};
+
+// The stored settings; values out of range fall back to their defaults
+// (logged). `host` stays null, with the reason in *why, when sharing is on
+// but no usable address is set or found.
+ShareSettings readShareSettings(QString *why = nullptr);
+
+// The first address of an interface that is up and not the loopback, IPv4
+// before IPv6 (phones reach it more often); null when there is none.
+QHostAddress firstNetworkAddress();
+
+// A set's share token: 128 random bits written as 26 upper-case base-32
+// characters, and when it was made. It lives in the set folder as
+// kShareTokenFile, so deleting the set ends its sharing.
+struct ShareToken {
+    QByteArray text;
+    QDateTime created; // UTC
+};
+
+// The token stored in `setPath`; false when there is none or it is damaged.
+bool readShareToken(const QString &setPath, ShareToken &token);
+
+// The set's token, made and stored (atomically) the first time the set is
+// shared. False, with the reason, when it cannot be stored.
+bool shareTokenFor(const QString &setPath, ShareToken &token, QString *error = nullptr);
+
+// True when the token was made `hours` or more before `now`.
+bool shareTokenExpired(const ShareToken &token, int hours, const QDateTime &now);
+
+// True for set names the server can carry in an address as they are:
+// letters, digits, '-' and '_' (the 14-digit stamps always are).
+bool isShareableSetName(const QString &name);
+
+// The address of a set's page: http://HOST:PORT/SET/TOKEN/
+QString shareUrl(const QHostAddress &host, quint16 port, const QString &setName, const QByteArray &token);
+
+} // namespace xq
