@@ -202,14 +202,24 @@ std::optional<Driver> fileDriver(const QString &path)
     return driver;
 }
 
-std::optional<Driver> deviceDriver(int index)
+GstDeviceMonitor *watchingMonitor = nullptr;
+
+gst::Ptr<GList> listDevices()
 {
+    if (watchingMonitor)
+        return gst::Ptr<GList>(gst_device_monitor_get_devices(watchingMonitor));
     const auto monitor = gst::adopt(gst_device_monitor_new());
     gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
     if (!gst_device_monitor_start(monitor.get()))
-        return std::nullopt;
-    const gst::Ptr<GList> devices(gst_device_monitor_get_devices(monitor.get()));
+        return nullptr;
+    gst::Ptr<GList> devices(gst_device_monitor_get_devices(monitor.get()));
     gst_device_monitor_stop(monitor.get());
+    return devices;
+}
+
+std::optional<Driver> deviceDriver(int index)
+{
+    const gst::Ptr<GList> devices = listDevices();
     GList *node = index >= 0 ? g_list_nth(devices.get(), guint(index)) : nullptr;
     if (!node)
         return std::nullopt;
@@ -235,6 +245,11 @@ std::optional<CaptureFrameRate> storedRate()
 }
 
 } // namespace
+
+void setWatchingMonitor(GstDeviceMonitor *monitor)
+{
+    watchingMonitor = monitor;
+}
 
 QString deviceSourceName(GstDevice *device)
 {

@@ -21,6 +21,13 @@ struct Driver {
     QString source;               // the source as a watch of video sources names it
 };
 
+// GStreamer's device providers are shared by every device monitor of the
+// process, and only the newest monitor hears them add and remove devices:
+// while a watch of the system's video sources runs, the devices are listed
+// through its monitor, not through a monitor of their own. User-interface
+// thread only.
+void setWatchingMonitor(GstDeviceMonitor *monitor);
+
 // The name a watch of video sources gives a device: its device node where it
 // has one, so that the same camera has the same name in every device list.
 QString deviceSourceName(GstDevice *device);

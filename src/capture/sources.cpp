@@ -8,9 +8,9 @@
 namespace xq {
 namespace {
 
-// The cameras the GStreamer device monitor finds. Its device providers post
-// on their own threads; every report is queued to this object, so nothing
-// arrives once it is gone.
+// The cameras the GStreamer device monitor finds; one at a time per process
+// (see setWatchingMonitor). Its device providers post on their own threads;
+// every report is queued to this object, so nothing arrives once it is gone.
 class DeviceMonitorSources final : public VideoSources {
 public:
     DeviceMonitorSources()
@@ -22,7 +22,9 @@ public:
         const gst::Ptr<GstBus> bus(gst_device_monitor_get_bus(monitor_.get()));
         gst_bus_set_sync_handler(bus.get(), &DeviceMonitorSources::onBusMessage, this, nullptr);
         watching_ = gst_device_monitor_start(monitor_.get());
-        if (!watching_)
+        if (watching_)
+            capture::setWatchingMonitor(monitor_.get());
+        else
             logWarning(QStringLiteral("camera: the system's video sources cannot be watched"));
     }
 
@@ -31,8 +33,10 @@ public:
         if (!monitor_)
             return;
         // Stopping ends the providers' threads, so no handler runs after it.
-        if (watching_)
+        if (watching_) {
+            capture::setWatchingMonitor(nullptr);
             gst_device_monitor_stop(monitor_.get());
+        }
         const gst::Ptr<GstBus> bus(gst_device_monitor_get_bus(monitor_.get()));
         gst_bus_set_sync_handler(bus.get(), nullptr, nullptr, nullptr);
     }

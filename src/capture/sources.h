@@ -11,6 +11,8 @@ namespace xq {
 // sources are watched follows XQPAI_CAMERA as driver 0 does: unset, the
 // cameras the GStreamer device monitor finds; the virtual camera or a file,
 // the virtual camera's socket (setVirtualCameraPlugged); "none", nothing.
+// A program runs one watch at a time: GStreamer tells only the newest
+// device monitor of a process about the cameras that come and go.
 class VideoSources : public QObject {
     Q_OBJECT
 public:

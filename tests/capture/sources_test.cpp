@@ -4,6 +4,7 @@
 #include "capture/capture.h"
 #include "capture/sources.h"
 #include "logtext.h"
+#include "testcameras.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -63,6 +64,42 @@ TEST_F(SourcesTest, DeviceMonitorStartsAndStopsWithoutLeaks)
     QCoreApplication::processEvents();
     EXPECT_EQ(entriesIn("/proc/self/task"), threads);
     EXPECT_EQ(entriesIn("/proc/self/fd"), descriptors);
+}
+
+// A camera the real device monitor finds: missing at the start, plugged in
+// (the watch names it as CaptureWindow::source() does and driver 0 connects
+// it), pulled out (the watch's report takes the window offline) and plugged
+// back in.
+TEST_F(SourcesTest, DeviceMonitorFollowsACameraPluggedInAndPulledOut)
+{
+    qunsetenv("XQPAI_CAMERA");
+    test::installTestCameras();
+    const QString node = QStringLiteral("/dev/video-test-hotplug");
+    const auto sources = VideoSources::watch();
+    ASSERT_TRUE(sources->watching());
+    QSignalSpy added(sources.get(), &VideoSources::sourceAdded);
+    QSignalSpy removed(sources.get(), &VideoSources::sourceRemoved);
+    ConnectCamera(box.get(), state);
+    EXPECT_FALSE(state.CameraOnline);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        test::plugTestCamera(node);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return added.count() == round + 1; }, kWaitMs));
+        EXPECT_EQ(added.last().value(0).toString(), node);
+        ConnectCamera(box.get(), state);
+        ASSERT_TRUE(state.CameraOnline);
+        EXPECT_EQ(state.CapWnd->source(), node);
+        EXPECT_EQ(state.CapWnd->windowTitle(), QStringLiteral("Test camera"));
+
+        test::unplugTestCamera(node);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return removed.count() == round + 1; }, kWaitMs));
+        EXPECT_EQ(removed.last().value(0).toString(), node);
+        EXPECT_TRUE(state.CapWnd->loseSource(node));
+        EXPECT_FALSE(state.CameraOnline);
+        EXPECT_FALSE(state.CapWnd->live());
+        EXPECT_TRUE(captureDriverName(0).isEmpty());
+    }
 }
 
 // Which sources are watched follows the camera chosen.
