@@ -91,13 +91,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     Label1->setFont(uiFont(QStringLiteral("宋体"), 21.75, true));
     setTextColor(Label1, QColor(0, 255, 0));
 
-    lblCamera = new QLabel(this);
-    lblCamera->setObjectName(QStringLiteral("lblCamera"));
-    lblCamera->setGeometry(28, 510, 640, 24);
-    lblCamera->setAlignment(Qt::AlignCenter);
-    lblCamera->setFont(uiFont(QStringLiteral("宋体"), 12, true));
-    lblCamera->setStyleSheet(QStringLiteral("QLabel { color: rgb(255,255,0); background: rgb(44,125,230); }"));
-    lblCamera->hide();
+    lblCamera = makeNoCameraLine(this, {28, 510, 640, 24});
 
     connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
@@ -185,7 +179,8 @@ void frmMain::cameraSourceAdded()
 
 void frmMain::showCameraLine()
 {
-    lblCamera->setText(noCameraLine(cameraUnplugged_));
+    lblCamera->setText(cameraUnplugged_ ? QStringLiteral("摄像头已断开，重新插上摄像头会自动连接")
+                                        : QStringLiteral("没有连接摄像头，插上摄像头会自动连接"));
     lblCamera->setVisible(!connected_);
 }
 

@@ -2,8 +2,11 @@
 
 #include "capture/driver.h"
 #include "capture/gstptr.h"
+#include "platform/fonts.h"
 #include "platform/gst.h"
 #include "platform/log.h"
+
+#include <QLabel>
 
 namespace xq {
 namespace {
@@ -122,10 +125,16 @@ void setVirtualCameraPlugged(bool plugged)
     capture::VirtualSocket::instance().setPlugged(plugged);
 }
 
-QString noCameraLine(bool unplugged)
+QLabel *makeNoCameraLine(QWidget *screen, const QRect &geometry)
 {
-    return unplugged ? QStringLiteral("摄像头已断开，可以用数码相片模式继续；重新插上摄像头会自动连接")
-                     : QStringLiteral("没有连接摄像头，可以用数码相片模式制作；插上摄像头会自动连接");
+    auto *line = new QLabel(screen);
+    line->setObjectName(QStringLiteral("lblCamera"));
+    line->setGeometry(geometry);
+    line->setAlignment(Qt::AlignCenter);
+    line->setFont(uiFont(QStringLiteral("宋体"), 12, true));
+    line->setStyleSheet(QStringLiteral("QLabel { color: rgb(255,255,0); background: rgb(44,125,230); }"));
+    line->hide();
+    return line;
 }
 
 } // namespace xq

@@ -3,6 +3,10 @@
 #include <QString>
 #include <memory>
 
+class QLabel;
+class QRect;
+class QWidget;
+
 namespace xq {
 
 // The system's video sources, watched for as long as the object lives: it
@@ -37,8 +41,9 @@ protected:
 // watch reports the change. The virtual camera starts plugged in.
 void setVirtualCameraPlugged(bool plugged);
 
-// The line a screen shows while it has no camera: the camera in use was
-// unplugged, or there was none to connect.
-QString noCameraLine(bool unplugged);
+// The line a screen shows under its preview area while it has no camera,
+// hidden at first: yellow on the panels' blue, large enough to read from a
+// step away.
+QLabel *makeNoCameraLine(QWidget *screen, const QRect &geometry);
 
 } // namespace xq

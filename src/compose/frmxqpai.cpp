@@ -176,13 +176,7 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     lblLogo = makeLogo(this);
     lblLogo->setToolTip(QStringLiteral("检查是否有更新"));
 
-    lblCamera = new QLabel(this);
-    lblCamera->setObjectName(QStringLiteral("lblCamera"));
-    lblCamera->setGeometry(28, 507, 640, 24);
-    lblCamera->setAlignment(Qt::AlignCenter);
-    lblCamera->setFont(uiFont(QStringLiteral("宋体"), 12, true));
-    lblCamera->setStyleSheet(QStringLiteral("QLabel { color: rgb(255,255,0); background: rgb(44,125,230); }"));
-    lblCamera->hide();
+    lblCamera = makeNoCameraLine(this, {28, 507, 640, 24});
 
     chkPhoto = new QCheckBox(QStringLiteral("相片合成"), this);
     chkPhoto->setObjectName(QStringLiteral("chkPhoto"));
@@ -424,7 +418,9 @@ void frmXqpai::cameraSourceAdded()
 
 void frmXqpai::showCameraLine()
 {
-    lblCamera->setText(noCameraLine(cameraUnplugged_));
+    lblCamera->setText(cameraUnplugged_
+                           ? QStringLiteral("摄像头已断开，可以用数码相片模式继续；重新插上摄像头会自动连接")
+                           : QStringLiteral("没有连接摄像头，可以用数码相片模式制作；插上摄像头会自动连接"));
     lblCamera->setVisible(!appState().CameraOnline);
 }
 

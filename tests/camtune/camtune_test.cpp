@@ -105,7 +105,7 @@ TEST_F(Camtune, ShowsTheCameraOrOffersTheConnectionButton)
     EXPECT_FALSE(offline->connected());
     EXPECT_TRUE(offline->Command4->isEnabled());
     EXPECT_TRUE(offline->lblCamera->isVisible());
-    EXPECT_EQ(offline->lblCamera->text(), noCameraLine(false));
+    EXPECT_TRUE(offline->lblCamera->text().startsWith(QStringLiteral("没有连接摄像头")));
     for (QPushButton *button : {offline->Command1, offline->Command2, offline->Command4}) {
         seams.messages.clear();
         button->click();
@@ -132,7 +132,8 @@ TEST_F(Camtune, FollowsTheCameraBeingUnpluggedAndPluggedBack)
             ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->connected(); }, kWaitMs));
         }
         EXPECT_TRUE(screen->lblCamera->isVisible());
-        EXPECT_EQ(screen->lblCamera->text(), noCameraLine(!atStart));
+        EXPECT_TRUE(screen->lblCamera->text().startsWith(atStart ? QStringLiteral("没有连接摄像头")
+                                                                  : QStringLiteral("摄像头已断开")));
         EXPECT_TRUE(screen->Command4->isEnabled());
         screen->Command1->click();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

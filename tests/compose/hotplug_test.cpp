@@ -66,9 +66,12 @@ protected:
         screen->activate();
     }
     void shoot() { screen->cmdShot->Click(); }
+    // The line under the preview says why there is no camera.
     bool lineShows(bool unplugged) const
     {
-        return screen->lblCamera->isVisible() && screen->lblCamera->text() == noCameraLine(unplugged);
+        const QString text = screen->lblCamera->text();
+        return screen->lblCamera->isVisible() && text.contains(QStringLiteral("数码相片模式")) &&
+               text.startsWith(unplugged ? QStringLiteral("摄像头已断开") : QStringLiteral("没有连接摄像头"));
     }
 
     int printVisits = 0;
@@ -83,7 +86,6 @@ TEST_F(CameraHotPlug, CameraPluggedInAfterAStartWithoutOne)
     open();
     EXPECT_FALSE(appState().CameraOnline);
     EXPECT_TRUE(lineShows(false));
-    EXPECT_TRUE(screen->lblCamera->text().contains(QStringLiteral("数码相片")));
 
     setVirtualCameraPlugged(true);
     ASSERT_TRUE(QTest::qWaitFor([] { return appState().CameraOnline; }, kWaitMs));
