@@ -376,6 +376,8 @@ void frmXqpai::watchCameraSources()
     sources_ = VideoSources::watch();
     connect(sources_.get(), &VideoSources::sourceRemoved, this, &frmXqpai::cameraSourceRemoved);
     connect(sources_.get(), &VideoSources::sourceAdded, this, &frmXqpai::cameraSourceAdded);
+    // Leaving the digital-photo mode may connect the camera; the customer's
+    // own switch also decides the mode from then on.
     connect(chkPhoto, &QCheckBox::toggled, this, [this](bool checked) {
         if (!checked)
             photoModeForLostCamera_ = false;
