@@ -12,9 +12,6 @@
 #include <utility>
 
 namespace xq::capture {
-namespace {
-
-} // namespace
 
 // A hundred per error domain plus the domain's code.
 int captureMessageId(GQuark domain, int code)
