@@ -3,7 +3,10 @@
 #include "camtune/videoformatdialog.h"
 #include "camtune/videosourcedialog.h"
 #include "capture/capture.h"
+#include "capture/sources.h"
 #include "platform/fonts.h"
+#include "platform/log.h"
+#include "platform/prompts.h"
 #include "platform/settings.h"
 #include "shell/screenrules.h"
 #include "shell/screenwidgets.h"
@@ -88,9 +91,12 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     Label1->setFont(uiFont(QStringLiteral("宋体"), 21.75, true));
     setTextColor(Label1, QColor(0, 255, 0));
 
+    lblCamera = makeNoCameraLine(this, {28, 510, 640, 24});
+
     connect(Command1, &QPushButton::clicked, this, &frmMain::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &frmMain::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmMain::Command4_Click);
     connect(Command6, &QPushButton::clicked, this, &frmMain::Command6_Click);
     // Choosing an option, by pointer, keys or from Command3, runs its Click.
     connect(options_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
@@ -116,6 +122,10 @@ void frmMain::load()
 {
     skinId_ = readSetting(QStringLiteral("skinid"), QString::number(kFirstSkin));
     imgSkin->setGeometry(0, 0, 640, 480);
+    // Watching first: a camera plugged in while the first one connects is not missed.
+    sources_ = VideoSources::watch();
+    connect(sources_.get(), &VideoSources::sourceRemoved, this, &frmMain::cameraSourceRemoved);
+    connect(sources_.get(), &VideoSources::sourceAdded, this, &frmMain::cameraSourceAdded);
     connectCamera();
 }
 
@@ -143,12 +153,60 @@ void frmMain::startPreview()
             capWnd_->resize(picCap->size());
     }
     Command4->setEnabled(!connected_);
+    if (connected_)
+        cameraUnplugged_ = false;
+    showCameraLine();
+}
+
+void frmMain::cameraSourceRemoved(const QString &source)
+{
+    if (!capWnd_ || !capWnd_->loseSource(source))
+        return;
+    connected_ = false;
+    cameraUnplugged_ = true;
+    Command4->setEnabled(true);
+    showCameraLine();
+}
+
+void frmMain::cameraSourceAdded()
+{
+    if (connected_)
+        return;
+    startPreview();
+    if (connected_)
+        logWarning(QStringLiteral("camera %1 connected while camtune runs").arg(capWnd_->windowTitle()));
+}
+
+void frmMain::showCameraLine()
+{
+    lblCamera->setText(cameraUnplugged_ ? QStringLiteral("摄像头已断开，重新插上摄像头会自动连接")
+                                        : QStringLiteral("没有连接摄像头，插上摄像头会自动连接"));
+    lblCamera->setVisible(!connected_);
+}
+
+bool frmMain::sayNoCamera(const QString &what)
+{
+    if (connected_)
+        return false;
+    showMessage(this, QStringLiteral("没有连接摄像头，不能%1。\r\n请插上摄像头，插上后会自动连接。").arg(what),
+                windowTitle(), Prompts::Icon::Warning);
+    return true;
+}
+
+// The connection button is enabled only while there is no camera: it tries
+// once more, and says so when there still is none.
+void frmMain::Command4_Click()
+{
+    startPreview();
+    if (!connected_)
+        showMessage(this, QStringLiteral("没有找到摄像头。\r\n请插上摄像头，插上后会自动连接。"), windowTitle(),
+                    Prompts::Icon::Warning);
 }
 
 void frmMain::Command1_Click()
 {
-    // Without a connected driver the dialog has nothing to offer.
-    if (!capWnd_->connected())
+    // Without a camera the dialog has nothing to offer.
+    if (sayNoCamera(QStringLiteral("设置分辨率")))
         return;
     VideoFormatDialog dialog(capWnd_->formats(), capWnd_->currentFormat(), this);
     if (dialog.exec() != QDialog::Accepted || !dialog.chosen().width)
@@ -159,7 +217,7 @@ void frmMain::Command1_Click()
 
 void frmMain::Command2_Click()
 {
-    if (!capWnd_->connected())
+    if (sayNoCamera(QStringLiteral("进行视频设置")))
         return;
     VideoSourceDialog dialog(capWnd_, this);
     dialog.exec();

@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QButtonGroup;
 class QGroupBox;
@@ -12,6 +13,7 @@ class QRadioButton;
 namespace xq {
 
 class CaptureWindow;
+class VideoSources;
 
 // camtune's one screen: the live camera picture, the video format and source
 // dialogs, and the choice of the skin xingqu shows. Closing it ends camtune.
@@ -32,6 +34,8 @@ public:
     QPushButton *Command2;
     QPushButton *Command6;
     QLabel *Label1;
+    // Under the preview area while there is no camera.
+    QLabel *lblCamera;
 
     // The capture window in picCap, and whether its driver connected.
     CaptureWindow *capWnd() const;
@@ -46,6 +50,13 @@ private:
     void connectCamera();
     // Connects driver 0 with the stored format and fills picCap with its picture.
     void startPreview();
+    // Cameras coming and going while camtune runs.
+    void cameraSourceRemoved(const QString &source);
+    void cameraSourceAdded();
+    void showCameraLine();
+    // Says that `what` needs a camera; true when there is none.
+    bool sayNoCamera(const QString &what);
+    void Command4_Click();
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
@@ -55,6 +66,8 @@ private:
     QButtonGroup *options_;
     QString skinId_;
     bool connected_ = false;
+    bool cameraUnplugged_ = false;
+    std::unique_ptr<VideoSources> sources_;
     bool unloaded_ = false;
     QPointer<CaptureWindow> capWnd_;
 };

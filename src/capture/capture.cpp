@@ -21,6 +21,7 @@ struct CaptureWindow::Private {
     bool scale = false;
     QTimer previewTimer;
     std::uint64_t painted = 0;
+    bool sourceLost = false;
     // Declared last so that it stops, and its threads end, before the rest goes.
     std::unique_ptr<capture::CapturePipeline> pipeline;
 };
@@ -51,6 +52,7 @@ bool CaptureWindow::driverConnect(int index)
 {
     // Reconnecting lets go of the device first, so the new pipeline can open it.
     d->pipeline.reset();
+    d->sourceLost = false;
     auto driver = capture::findDriver(index);
     if (!driver) {
         logWarning(QStringLiteral("camera: no capture driver %1").arg(index));
@@ -127,6 +129,27 @@ void CaptureWindow::clearCallbacks()
 bool CaptureWindow::connected() const
 {
     return d->pipeline != nullptr;
+}
+
+bool CaptureWindow::live() const
+{
+    return d->pipeline && d->pipeline->running() && !d->sourceLost;
+}
+
+QString CaptureWindow::source() const
+{
+    return d->pipeline ? d->pipeline->source() : QString();
+}
+
+bool CaptureWindow::loseSource(const QString &source)
+{
+    if (!d->pipeline || d->sourceLost || d->pipeline->source() != source)
+        return false;
+    d->sourceLost = true;
+    logWarning(QStringLiteral("camera %1: its source %2 was unplugged").arg(windowTitle(), source));
+    reportError(capture::captureMessageId(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_NOT_FOUND),
+                QStringLiteral("The camera was unplugged."));
+    return true;
 }
 
 QImage CaptureWindow::currentFrame() const
@@ -226,15 +249,16 @@ QString captureDriverName(int index)
 
 void ConnectCamera(QWidget *parent, CaptureState &state)
 {
-    // A window whose driver refused to connect shows nothing and holds no
-    // device; it goes, so that repeated attempts do not pile windows up.
-    if (state.CapWnd && !state.CapWnd->connected() && state.CapWnd->parentWidget() == parent)
-        delete state.CapWnd.data();
-
+    // A window whose driver refused to connect, failed or lost its camera
+    // holds no device; it goes once the new one covers it, so that a booth
+    // whose camera comes and goes for months does not pile windows up.
+    const QPointer<CaptureWindow> earlier = state.CapWnd;
     auto *window = new CaptureWindow(captureDriverName(0), parent);
     window->setGeometry(0, 0, 319, 239);
     window->show();
     state.CapWnd = window;
+    if (earlier && !earlier->live() && earlier->parentWidget() == parent)
+        delete earlier.data();
 
     window->setStatusCallback(OnCaptureStatus);
     window->setErrorCallback([&state](CaptureWindow *w, int errorId, const QString &text) {

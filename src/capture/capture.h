@@ -79,7 +79,8 @@ using CaptureCallback = std::function<int(CaptureWindow *, int, const QString &)
 // always paints only the newest frame. Errors and status reports reach the
 // callbacks on the user-interface thread.
 //
-// Driver 0 is chosen by the environment variable XQPAI_CAMERA:
+// Driver 0 is chosen by the environment variable XQPAI_CAMERA (the virtual
+// camera and the file can be unplugged: see setVirtualCameraPlugged):
 //   unset           the first video source GStreamer's device monitor lists;
 //   none            no driver;
 //   test[:WxH][:P][:late=MS]
@@ -109,6 +110,15 @@ public:
     void setStatusCallback(CaptureCallback callback);
     void clearCallbacks();
     bool connected() const;
+    // Connected, and the stream has neither failed nor lost its source since.
+    bool live() const;
+    // The video source the driver reads, as VideoSources names it; empty
+    // when unconnected.
+    QString source() const;
+    // `source` went away. When it is this window's, the stream stops (the
+    // last picture stays) and the loss reaches the error callback, once per
+    // connection; false for any other source.
+    bool loseSource(const QString &source);
     QImage currentFrame() const;
     // How long ago the newest frame came; nothing before the first one. It
     // keeps growing once a camera stops delivering, while its last picture
@@ -144,8 +154,9 @@ private:
 QString captureDriverName(int index);
 
 // Creates a capture window in `parent`, connects driver 0 and starts the
-// preview. A window left unconnected by an earlier call in the same parent is
-// destroyed first; a window that was connected stays. A camera whose first
+// preview. A window of an earlier call in the same parent that is not live
+// (never connected, or its camera failed or was unplugged) is destroyed; a
+// live one stays. A camera whose first
 // frame comes after the status request gave up is sized when it comes.
 void ConnectCamera(QWidget *parent, CaptureState &state);
 // Sizes the window and the preview to the delivered picture; false when the

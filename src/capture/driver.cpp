@@ -170,6 +170,7 @@ std::optional<Driver> testDriver(const QString &options)
         return std::nullopt;
     sortFormats(driver.formats);
     driver.description = QStringLiteral("Virtual camera");
+    driver.source = VirtualSourceName;
     return driver;
 }
 
@@ -197,17 +198,28 @@ std::optional<Driver> fileDriver(const QString &path)
     }
     driver.path = path;
     driver.description = QStringLiteral("File ") + QFileInfo(path).fileName();
+    driver.source = VirtualSourceName;
     return driver;
+}
+
+GstDeviceMonitor *watchingMonitor = nullptr;
+
+gst::Ptr<GList> listDevices()
+{
+    if (watchingMonitor)
+        return gst::Ptr<GList>(gst_device_monitor_get_devices(watchingMonitor));
+    const auto monitor = gst::adopt(gst_device_monitor_new());
+    gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
+    if (!gst_device_monitor_start(monitor.get()))
+        return nullptr;
+    gst::Ptr<GList> devices(gst_device_monitor_get_devices(monitor.get()));
+    gst_device_monitor_stop(monitor.get());
+    return devices;
 }
 
 std::optional<Driver> deviceDriver(int index)
 {
-    const auto monitor = gst::adopt(gst_device_monitor_new());
-    gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
-    if (!gst_device_monitor_start(monitor.get()))
-        return std::nullopt;
-    const gst::Ptr<GList> devices(gst_device_monitor_get_devices(monitor.get()));
-    gst_device_monitor_stop(monitor.get());
+    const gst::Ptr<GList> devices = listDevices();
     GList *node = index >= 0 ? g_list_nth(devices.get(), guint(index)) : nullptr;
     if (!node)
         return std::nullopt;
@@ -215,6 +227,7 @@ std::optional<Driver> deviceDriver(int index)
     driver.kind = Driver::Kind::Device;
     driver.device.reset(GST_DEVICE(gst_object_ref(node->data)));
     driver.description = QString::fromUtf8(gst::Ptr<gchar>(gst_device_get_display_name(driver.device.get())).get());
+    driver.source = deviceSourceName(driver.device.get());
     if (const gst::Ptr<GstCaps> caps{gst_device_get_caps(driver.device.get())})
         driver.formats = formatsFromCaps(caps.get());
     return driver;
@@ -232,6 +245,35 @@ std::optional<CaptureFrameRate> storedRate()
 }
 
 } // namespace
+
+void setWatchingMonitor(GstDeviceMonitor *monitor)
+{
+    watchingMonitor = monitor;
+}
+
+QString deviceSourceName(GstDevice *device)
+{
+    // V4L2 devices name their node; PipeWire and libcamera their own paths.
+    if (const gst::Ptr<GstStructure> properties{gst_device_get_properties(device)})
+        for (const char *key : {"device.path", "api.v4l2.path", "object.path", "api.libcamera.id"})
+            if (const gchar *value = gst_structure_get_string(properties.get(), key))
+                return QString::fromUtf8(value);
+    return QString::fromUtf8(gst::Ptr<gchar>(gst_device_get_display_name(device)).get());
+}
+
+VirtualSocket &VirtualSocket::instance()
+{
+    static VirtualSocket socket;
+    return socket;
+}
+
+void VirtualSocket::setPlugged(bool plugged)
+{
+    if (plugged == plugged_)
+        return;
+    plugged_ = plugged;
+    emit changed(plugged);
+}
 
 QList<CaptureFormat> formatsFromCaps(const GstCaps *caps)
 {
@@ -286,7 +328,7 @@ std::optional<Driver> findDriver(int index)
     const QString source = qEnvironmentVariable("XQPAI_CAMERA").trimmed();
     if (source.isEmpty())
         return deviceDriver(index);
-    if (index != 0 || source == QLatin1String("none"))
+    if (index != 0 || source == QLatin1String("none") || !VirtualSocket::instance().plugged())
         return std::nullopt;
     if (source == QLatin1String("test") || source.startsWith(QLatin1String("test:")))
         return testDriver(source.mid(5));

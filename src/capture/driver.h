@@ -3,6 +3,7 @@
 #include "capture/capture.h"
 #include "capture/gstptr.h"
 
+#include <QObject>
 #include <QSize>
 #include <optional>
 
@@ -17,6 +18,37 @@ struct Driver {
     int lateMs = 0;               // Test: the first frame comes this much after start
     QString path;                 // Picture, Video: the file
     gst::Ptr<GstDevice> device;   // Device
+    QString source;               // the source as a watch of video sources names it
+};
+
+// GStreamer's device providers are shared by every device monitor of the
+// process, and only the newest monitor hears them add and remove devices:
+// while a watch of the system's video sources runs, the devices are listed
+// through its monitor, not through a monitor of their own. User-interface
+// thread only.
+void setWatchingMonitor(GstDeviceMonitor *monitor);
+
+// The name a watch of video sources gives a device: its device node where it
+// has one, so that the same camera has the same name in every device list.
+QString deviceSourceName(GstDevice *device);
+
+// The name of the virtual camera's source: the test picture and the file.
+inline const QString VirtualSourceName = QStringLiteral("virtual camera");
+
+// The socket of the virtual camera, which a test can empty and fill again
+// as a camera is unplugged and plugged in. User-interface thread only.
+class VirtualSocket : public QObject {
+    Q_OBJECT
+public:
+    static VirtualSocket &instance();
+    bool plugged() const { return plugged_; }
+    void setPlugged(bool plugged);
+
+signals:
+    void changed(bool plugged);
+
+private:
+    bool plugged_ = true;
 };
 
 // Driver `index` as chosen by XQPAI_CAMERA, or nothing when there is none.

@@ -15,6 +15,7 @@ void release(T *object)
 }
 inline void release(GstCaps *caps) { gst_caps_unref(caps); }
 inline void release(GstSample *sample) { gst_sample_unref(sample); }
+inline void release(GstStructure *structure) { gst_structure_free(structure); }
 inline void release(GError *error) { g_error_free(error); }
 inline void release(gchar *text) { g_free(text); }
 // Device lists hold one object reference per entry.

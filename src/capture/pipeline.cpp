@@ -12,12 +12,9 @@
 #include <utility>
 
 namespace xq::capture {
-namespace {
 
-// Ids for GStreamer errors and warnings: a hundred per error domain plus the
-// domain's code, so that no real error ever has the id 0, which means "the
-// earlier error is cleared".
-int messageId(GQuark domain, int code)
+// A hundred per error domain plus the domain's code.
+int captureMessageId(GQuark domain, int code)
 {
     int base = 500;
     if (domain == GST_CORE_ERROR)
@@ -30,6 +27,8 @@ int messageId(GQuark domain, int code)
         base = 400;
     return base + qBound(0, code, 99);
 }
+
+namespace {
 
 // 32-bit pixels with the bytes in the order QImage::Format_RGB32 keeps them.
 const char *kFrameCaps = G_BYTE_ORDER == G_LITTLE_ENDIAN ? "video/x-raw,format=BGRx" : "video/x-raw,format=xRGB";
@@ -143,7 +142,20 @@ bool CapturePipeline::start(Driver driver)
     }
     if (!started)
         stop();
+    else if (driver_.kind != Driver::Kind::Device)
+        connect(&VirtualSocket::instance(), &VirtualSocket::changed, this, &CapturePipeline::onVirtualSocket,
+                Qt::UniqueConnection);
     return started;
+}
+
+void CapturePipeline::onVirtualSocket(bool plugged)
+{
+    if (plugged || !source_)
+        return;
+    // What a camera source posts when its device node goes away.
+    const gst::Ptr<GError> error(
+        g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "The virtual camera was unplugged."));
+    gst_element_post_message(source_, gst_message_new_error(GST_OBJECT(source_), error.get(), nullptr));
 }
 
 void CapturePipeline::setStreaming(bool on)
@@ -411,7 +423,7 @@ void CapturePipeline::playAgain()
         logWarning(QStringLiteral("camera %1: no picture since the file was started again; it is no longer read")
                        .arg(driver_.description));
         noteFailure();
-        emit errorOccurred(messageId(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ),
+        emit errorOccurred(captureMessageId(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ),
                            QStringLiteral("摄像头的视频文件读不出画面了，请检查这个文件后重新连接摄像头。"));
         return;
     }
@@ -434,7 +446,7 @@ void CapturePipeline::onBusMessage(GstMessage *message)
         else
             gst_message_parse_warning(message, &raw, nullptr);
         const gst::Ptr<GError> error(raw);
-        const int id = messageId(error->domain, error->code);
+        const int id = captureMessageId(error->domain, error->code);
         const QString text = QString::fromUtf8(error->message);
         // Logged here, on the posting thread: an error while starting reaches
         // no screen, because the failed pipeline is gone before the queued

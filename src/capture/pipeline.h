@@ -14,6 +14,10 @@
 
 namespace xq::capture {
 
+// The id of a GStreamer error or warning reported to the error and status
+// callbacks: never 0, which means "the earlier error is cleared".
+int captureMessageId(GQuark domain, int code);
+
 // Owns the pipeline of one connected driver. Frames go straight from the
 // streaming thread into the frame slot; everything else the pipeline has to
 // say reaches the user-interface thread as a queued signal.
@@ -31,6 +35,10 @@ public:
     // Pauses or resumes the stream; the device stays open, so the picture
     // comes back at once.
     void setStreaming(bool on);
+    // Whether the stream was started and has not been stopped since.
+    bool running() const { return pipeline_ != nullptr; }
+    // The source the driver reads, as a watch of video sources names it.
+    const QString &source() const { return driver_.source; }
 
     // The size of the images delivered, once the first one has come; nothing
     // when none comes within `timeout` or the pipeline failed first.
@@ -61,6 +69,8 @@ private:
     void noteFailure();
     // The end of a video file: back to its start, or the camera is lost.
     void playAgain();
+    // The virtual camera pulled out of its socket fails as a device does.
+    void onVirtualSocket(bool plugged);
 
     static GstFlowReturn onNewSample(GstAppSink *sink, gpointer self);
     static GstFlowReturn onNewPreroll(GstAppSink *sink, gpointer self);

@@ -1,6 +1,7 @@
 #include "compose/frmxqpai.h"
 
 #include "capture/capture.h"
+#include "capture/sources.h"
 #include "cipher/creditlines.h"
 #include "compose/digitalphoto.h"
 #include "compose/frameoverlay.h"
@@ -8,6 +9,7 @@
 #include "controls/lqcommand.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
+#include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
@@ -174,6 +176,8 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     lblLogo = makeLogo(this);
     lblLogo->setToolTip(QStringLiteral("检查是否有更新"));
 
+    lblCamera = makeNoCameraLine(this, {28, 507, 640, 24});
+
     chkPhoto = new QCheckBox(QStringLiteral("相片合成"), this);
     chkPhoto->setObjectName(QStringLiteral("chkPhoto"));
     chkPhoto->setToolTip(QStringLiteral("勾选后用数码相片合成方式"));
@@ -218,7 +222,10 @@ void frmXqpai::load()
     lblMax->hide();
     Line1->hide();
     AppState &state = appState();
+    // Watching first: a camera plugged in while the first one connects is not missed.
+    watchCameraSources();
     ConnectCamera(picCap, state);
+    showCameraLine();
     cmdSwitch->setEnabled(false);
     cmdShot->setEnabled(false);
     fraPicControl->hide();
@@ -279,6 +286,7 @@ void frmXqpai::activate()
     }
     adBanner_->activate();
     followLivePicture();
+    showCameraLine();
 }
 
 void frmXqpai::ReFreshMask()
@@ -361,6 +369,61 @@ void frmXqpai::followLivePicture()
 {
     if (CaptureWindow *camera = appState().CapWnd)
         camera->setPreview(picCap->isVisible());
+}
+
+void frmXqpai::watchCameraSources()
+{
+    sources_ = VideoSources::watch();
+    connect(sources_.get(), &VideoSources::sourceRemoved, this, &frmXqpai::cameraSourceRemoved);
+    connect(sources_.get(), &VideoSources::sourceAdded, this, &frmXqpai::cameraSourceAdded);
+    // Leaving the digital-photo mode may connect the camera; the customer's
+    // own switch also decides the mode from then on.
+    connect(chkPhoto, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!checked)
+            photoModeForLostCamera_ = false;
+        showCameraLine();
+    });
+}
+
+void frmXqpai::cameraSourceRemoved(const QString &source)
+{
+    AppState &state = appState();
+    if (!state.CapWnd || !state.CapWnd->loseSource(source))
+        return;
+    // The error callback took the camera offline.
+    cameraUnplugged_ = true;
+    showCameraLine();
+    // A session in camera mode goes on at its slot with a digital photo.
+    if ((state.CurTemplateId != 0 || state.ReshootPending) && !chkPhoto->isChecked()) {
+        logWarning(QStringLiteral("camera unplugged while shooting: on in the digital-photo mode"));
+        ChangeGet();
+        photoModeForLostCamera_ = true;
+    }
+}
+
+void frmXqpai::cameraSourceAdded()
+{
+    AppState &state = appState();
+    if (state.CameraOnline)
+        return;
+    const bool backToCamera = photoModeForLostCamera_;
+    ConnectCamera(picCap, state);
+    if (!state.CameraOnline)
+        return;
+    logWarning(QStringLiteral("camera %1 connected while the studio runs").arg(state.CapWnd->windowTitle()));
+    cameraUnplugged_ = false;
+    if (backToCamera && chkPhoto->isChecked())
+        ChangeGet();
+    showCameraLine();
+    followLivePicture();
+}
+
+void frmXqpai::showCameraLine()
+{
+    lblCamera->setText(cameraUnplugged_
+                           ? QStringLiteral("摄像头已断开，可以用数码相片模式继续；重新插上摄像头会自动连接")
+                           : QStringLiteral("没有连接摄像头，可以用数码相片模式制作；插上摄像头会自动连接"));
+    lblCamera->setVisible(!appState().CameraOnline);
 }
 
 void frmXqpai::closeEvent(QCloseEvent *event)

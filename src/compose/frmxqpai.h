@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QFrame;
@@ -19,6 +20,7 @@ class AdBanner;
 class DigitalPhoto;
 class LQCommand;
 class Shooting;
+class VideoSources;
 
 // The main screen: the idle home screen and, once a template and its frames
 // are chosen, the shooting screen. It lives for the whole run; closing it
@@ -73,6 +75,9 @@ public:
     // Bottom.
     QWidget *picADbox;
     QLabel *lblLogo;
+    // Under the preview area while there is no camera: why, and that the
+    // digital-photo mode works meanwhile.
+    QLabel *lblCamera;
 
     // Takes the shots (shot button, Enter, self-timer).
     Shooting *shooting;
@@ -111,9 +116,19 @@ private:
     void removeAbandonedSet();
     // The camera streams only while its picture is on show.
     void followLivePicture();
+    // Cameras coming and going while the studio runs.
+    void watchCameraSources();
+    void cameraSourceRemoved(const QString &source);
+    void cameraSourceAdded();
+    void showCameraLine();
 
     AdBanner *adBanner_;
     bool unloaded_ = false;
+    std::unique_ptr<VideoSources> sources_;
+    bool cameraUnplugged_ = false;
+    // The loss of the camera, not the customer, put the session into the
+    // digital-photo mode: the camera's return takes it back.
+    bool photoModeForLostCamera_ = false;
 };
 
 // The newest photo-set folder name in `photoFolder` (names are 14-digit

@@ -6,6 +6,7 @@
 #include "camtune/videosourcedialog.h"
 #include "capture/capture.h"
 #include "capture/internals.h"
+#include "capture/sources.h"
 #include "platform/settings.h"
 #include "shell/skins.h"
 #include "testsupport.h"
@@ -69,6 +70,11 @@ protected:
         for (const char *name : {"BRIGHTNESS", "CONTRAST", "SATURATION", "HUE"})
             writeSetting(captureControlKey(QString::fromLatin1(name)), QString());
     }
+    void TearDown() override
+    {
+        setVirtualCameraPlugged(true);
+        QCoreApplication::processEvents();
+    }
 
     std::unique_ptr<frmMain> open()
     {
@@ -78,11 +84,13 @@ protected:
     }
 
     test::TempProgramFolder folder;
+    test::ScriptedSeams seams;
 };
 
 // With the virtual camera the picture fills the preview area and keeps
-// coming; without a camera the area stays empty, the connection button is
-// the one enabled, and the dialog buttons open nothing.
+// coming; without a camera the area stays empty, a line says so, the
+// connection button is the one enabled, and the buttons that need a camera
+// say so instead of opening a dialog.
 TEST_F(Camtune, ShowsTheCameraOrOffersTheConnectionButton)
 {
     auto screen = open();
@@ -90,14 +98,55 @@ TEST_F(Camtune, ShowsTheCameraOrOffersTheConnectionButton)
     EXPECT_FALSE(screen->Command4->isEnabled());
     EXPECT_EQ(screen->capWnd()->geometry(), QRect(0, 0, 640, 480));
     EXPECT_TRUE(waitForNewFrames(screen->capWnd()));
+    EXPECT_FALSE(screen->lblCamera->isVisible());
 
     qputenv("XQPAI_CAMERA", "none");
     auto offline = open();
     EXPECT_FALSE(offline->connected());
     EXPECT_TRUE(offline->Command4->isEnabled());
-    for (QPushButton *button : {offline->Command1, offline->Command2}) {
+    EXPECT_TRUE(offline->lblCamera->isVisible());
+    EXPECT_TRUE(offline->lblCamera->text().startsWith(QStringLiteral("没有连接摄像头")));
+    for (QPushButton *button : {offline->Command1, offline->Command2, offline->Command4}) {
+        seams.messages.clear();
         button->click();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_EQ(seams.messages.size(), 1) << button->objectName().toStdString();
+        EXPECT_TRUE(seams.messages[0].contains(QStringLiteral("摄像头"))) << seams.messages[0].toStdString();
+    }
+}
+
+// The camera unplugged while camtune runs: the line says so, the buttons
+// that need a camera say so too; plugged back in, it reconnects in the same
+// window with the picture coming again. A start without one is the same.
+TEST_F(Camtune, FollowsTheCameraBeingUnpluggedAndPluggedBack)
+{
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "unplugged at the start" : "unplugged while running");
+        seams.messages.clear();
+        setVirtualCameraPlugged(!atStart);
+        auto screen = open();
+        CaptureWindow *window = screen->capWnd();
+        if (!atStart) {
+            ASSERT_TRUE(screen->connected());
+            setVirtualCameraPlugged(false);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->connected(); }, kWaitMs));
+        }
+        EXPECT_TRUE(screen->lblCamera->isVisible());
+        EXPECT_TRUE(screen->lblCamera->text().startsWith(atStart ? QStringLiteral("没有连接摄像头")
+                                                                  : QStringLiteral("摄像头已断开")));
+        EXPECT_TRUE(screen->Command4->isEnabled());
+        screen->Command1->click();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(seams.messages.size(), 1);
+
+        setVirtualCameraPlugged(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->connected(); }, kWaitMs));
+        EXPECT_EQ(screen->capWnd(), window);
+        EXPECT_FALSE(screen->lblCamera->isVisible());
+        EXPECT_FALSE(screen->Command4->isEnabled());
+        EXPECT_TRUE(waitForNewFrames(window));
+        withDialog<VideoSourceDialog>(screen->Command2, [](VideoSourceDialog *dialog) { dialog->reject(); });
+        EXPECT_EQ(seams.messages.size(), 1);
     }
 }
 
