@@ -69,6 +69,13 @@ public:
     LQCommand *cmdViewType;
     QWidget *picTip;
 
+    // A print job is on its way to the print system.
+    bool printing() const { return printing_; }
+
+signals:
+    // The print system took the job or refused it; the customer was told.
+    void printFinished();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -97,11 +104,14 @@ private:
     // unless the canvas holds it already.
     bool sheetAt(QSize size, QString *error);
     bool previewKey(QKeyEvent *event);
-    void setBusy(bool busy);
+    // The tip over the preview; `what` replaces its usual text.
+    void setBusy(bool busy, const QString &what = QString());
     void setSetActionsEnabled(bool enabled);
     QLabel *slotImage(int slot);
 
     bool restoring_ = false;
+    bool printing_ = false;
+    QLabel *tipText_;
     int selectedSlot_ = 0;
     ClsDIB canvas_;
 };
