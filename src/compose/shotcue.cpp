@@ -59,13 +59,14 @@ void ShotCue::paintEvent(QPaintEvent *)
         return;
     // White with a thick black edge: readable over any picture from afar.
     QFont font = uiFont(QStringLiteral("宋体"), 10, true);
+    font.setWeight(QFont::Black);
     font.setPixelSize(height() * 3 / 5);
     QPainterPath path;
     const QString text = QString::number(digit_);
     const QRectF box = QFontMetricsF(font).tightBoundingRect(text);
     path.addText(rect().center() - box.center(), font, text);
     p.setRenderHint(QPainter::Antialiasing);
-    p.strokePath(path, QPen(Qt::black, 12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.strokePath(path, QPen(Qt::black, 18, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.fillPath(path, Qt::white);
 }
 
