@@ -466,7 +466,7 @@ void frmXKSel::leaveForMain()
 {
     hide();
     appState().CurTemplateId = 0;
-    showScreen(ScreenId::Main);
+    showIdleMainScreen();
     close();
 }
 
