@@ -126,6 +126,7 @@ TEST_F(ShareOnPrintScreen, HistorySetsShowTheirOwnCodeAndADeletedOneNone)
 
     // Deleting the newest shows the older one and its code.
     const QString newerUrl = print.shareCode->url();
+    ui->answer = Prompts::AnswerYes; // 是 to the question before deleting
     emit print.cmdDel->Click();
     QCoreApplication::processEvents();
     ASSERT_FALSE(QFile::exists(newer));
