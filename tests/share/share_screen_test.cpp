@@ -45,6 +45,9 @@ protected:
         resetAppState();
         appState().SkinId = QStringLiteral("101");
         QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("xqpai"), QStringLiteral("xqpai")).clear();
+        auto ask = std::make_unique<PrintPrompts>();
+        ui = ask.get();
+        setPrompts(std::move(ask));
         setPrinter(std::make_unique<ScriptedPrinter>(&paper));
         main = std::make_unique<frmXqpai>();
         setMainScreen(main.get());
@@ -54,6 +57,7 @@ protected:
         screen.reset();
         setMainScreen(nullptr);
         setPrinter(nullptr);
+        setPrompts(nullptr);
     }
     void share()
     {
@@ -90,6 +94,7 @@ protected:
     PhotoSetFolder sets;
     ScriptedSeams seams;
     PrinterScript paper;
+    PrintPrompts *ui = nullptr; // owned by the prompt seam
     QTemporaryDir scratch;
     std::unique_ptr<ShareServer> server;
     std::unique_ptr<frmXqpai> main;
