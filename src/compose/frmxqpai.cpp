@@ -208,7 +208,7 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
         else
             Command2_Click();
     });
-    setKeyPreview(this, [this](QKeyEvent *event) { return previewKey(event); });
+    setKeyPreview(this, [this](QWidget *, QKeyEvent *event) { return previewKey(event); });
     // Top to bottom; the template buttons are for the operator's mouse.
     // 退出程序 and 放弃游戏 share one place, never shown together.
     setKeypadPath(this, {{chkDelay}, {cmdAbout}, {cmdSwitch}, {cmdPrint}, {cmdShot}, {cmdBegin}, {cmdExit, cmdCancel}});

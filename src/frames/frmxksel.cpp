@@ -200,7 +200,9 @@ frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     ShowSkin(this, currentSkinId());
     SetNumLock(false);
     installScreenRules(this, [this] { cmdCancel_Click(); }, scrV);
-    setKeyPreview(this, [this](QKeyEvent *event) { return previewKey(event->key(), event->modifiers()); });
+    setKeyPreview(this, [this](QWidget *target, QKeyEvent *event) {
+        return previewKey(target, event->key(), event->modifiers());
+    });
     markDiscarding(cmdDel);
     markDiscarding(cmdCancel);
     updateKeypadPath();
@@ -534,18 +536,18 @@ bool frmXKSel::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool frmXKSel::previewKey(int key, Qt::KeyboardModifiers modifiers)
+bool frmXKSel::previewKey(const QWidget *target, int key, Qt::KeyboardModifiers modifiers)
 {
     // The keypad's digits, whatever has the focus and in either Num Lock
     // state: with Num Lock off its 4 and 6 arrive as Left and Right and would
     // otherwise step through the keypad path instead.
     const int digit = keypadDigit(key, modifiers);
     if (digit >= 1 && digit <= 5) {
-        if (imgYLXK[digit - 1]->isVisible())
+        if (imgYLXK[digit - 1]->isVisibleTo(this))
             imgYLXK_Click(digit - 1);
         return true;
     }
-    const bool onScroller = QApplication::focusWidget() == scrV;
+    const bool onScroller = target == scrV;
     if (digit == 6 || (onScroller && (key == Qt::Key_Right || key == Qt::Key_Left))) {
         const int step = key == Qt::Key_Left ? slotCount() - 1 : 1;
         SelectSlot((SelectedSlot + step) % slotCount(), Qt::LeftButton);

@@ -107,7 +107,7 @@ private:
     bool loadTemplate();
     void listCategories();
     void showCategoryPage();
-    bool previewKey(int key, Qt::KeyboardModifiers modifiers);
+    bool previewKey(const QWidget *target, int key, Qt::KeyboardModifiers modifiers);
     void scrV_Change(int value);
     bool makeMask(const QImage &picture, const QString &maskFile, QString *error);
     void leaveForMain();

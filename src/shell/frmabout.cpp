@@ -117,7 +117,7 @@ frmAbout::frmAbout(QWidget *owner)
 
     installScreenRules(this, [this] { close(); }, cmdOK);
     // Enter closes it wherever the focus is, as its one button does.
-    setKeyPreview(this, [this](QKeyEvent *event) {
+    setKeyPreview(this, [this](QWidget *, QKeyEvent *event) {
         const int key = event->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;

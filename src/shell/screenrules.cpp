@@ -229,7 +229,7 @@ public:
 
     std::function<void()> cancel;
     std::function<void()> cancelKey;
-    std::function<bool(QKeyEvent *)> preview;
+    std::function<bool(QWidget *, QKeyEvent *)> preview;
     QPointer<QWidget> firstFocus;
 
     void setPath(const QList<QList<QWidget *>> &groups);
@@ -246,9 +246,11 @@ private:
     explicit ScreenRules(QWidget *screen) : QObject(screen), screen_(screen)
     {
         qApp->installEventFilter(this);
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            if (inPath(now))
-                lastFocus_ = now;
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            // A control greyed or hidden under the focus: Qt has passed the
+            // focus on along its own order; the path's neighbour takes it.
+            if (onScreen(old) && inPath(old) && !canTakeFocus(old) && (!now || onScreen(now)))
+                moveToNeighbour(old);
         });
     }
 
@@ -275,7 +277,8 @@ private:
     QWidget *screen_;
     bool pathSet_ = false;
     QList<QList<QPointer<QWidget>>> path_;
-    QPointer<QWidget> lastFocus_;    // the last control of the path with the focus
+    const QEvent *lastEvent_ = nullptr; // the key press last delivered, and to what
+    QPointer<QWidget> lastTarget_;
     QPointer<QWidget> beforeDialog_; // the focus when a dialog blocked the screen
     std::optional<Press> armedSince_; // last press before the screen appeared
     bool swallowing_ = false;           // a press was ignored; so is its release
@@ -494,25 +497,25 @@ bool ScreenRules::arrowAlongPath(Place at, int key)
 // parents in turn.
 bool ScreenRules::key(QWidget *target, QKeyEvent *event)
 {
-    QWidget *focus = QApplication::focusWidget();
-    const bool focusHere = onScreen(focus);
-    if (target == (focusHere ? focus : screen_)) {
-        if (preview && preview(event))
-            return true;
-        if (isCancelKey(event, focus)) {
-            const std::function<void()> &run = cancelKey ? cancelKey : cancel;
-            if (run)
-                run();
-            return true;
-        }
-        return pathKey(focusHere ? focus : screen_, event);
-    }
-    // A list at its first or last item let the arrow go.
-    if (focusHere && target->isAncestorOf(focus) && isArrow(event->key()) && keepsArrow(focus, event->key())) {
-        const Place at = place(focus);
+    if (event == lastEvent_ && lastTarget_ && target != lastTarget_ && target->isAncestorOf(lastTarget_)) {
+        // A list at its first or last item let the arrow go.
+        QWidget *control = lastTarget_;
+        if (!isArrow(event->key()) || !keepsArrow(control, event->key()))
+            return false;
+        const Place at = place(control);
         return at.group >= 0 && arrowAlongPath(at, event->key());
     }
-    return false;
+    lastEvent_ = event;
+    lastTarget_ = target;
+    if (preview && preview(target, event))
+        return true;
+    if (isCancelKey(event, target)) {
+        const std::function<void()> &run = cancelKey ? cancelKey : cancel;
+        if (run)
+            run();
+        return true;
+    }
+    return pathKey(target, event);
 }
 
 bool ScreenRules::guardMouse(QMouseEvent *event)
@@ -549,15 +552,6 @@ bool ScreenRules::eventFilter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::KeyPress && onScreen(widget))
         return key(widget, static_cast<QKeyEvent *>(event));
-    if ((type == QEvent::EnabledChange || type == QEvent::Hide) && widget != screen_ && widget == lastFocus_ &&
-        !canTakeFocus(widget) && onScreen(widget)) {
-        // Qt has already passed the focus on along its own order; the path's
-        // neighbour takes it instead.
-        const QWidget *focus = QApplication::focusWidget();
-        if (!focus || focus->window() == screen_)
-            moveToNeighbour(widget);
-        return false;
-    }
     if (widget != screen_)
         return false;
     switch (type) {
@@ -614,7 +608,7 @@ void setCancelKey(QWidget *screen, std::function<void()> cancel)
     ScreenRules::of(screen)->cancelKey = std::move(cancel);
 }
 
-void setKeyPreview(QWidget *screen, std::function<bool(QKeyEvent *)> handler)
+void setKeyPreview(QWidget *screen, std::function<bool(QWidget *, QKeyEvent *)> handler)
 {
     ScreenRules::of(screen)->preview = std::move(handler);
 }

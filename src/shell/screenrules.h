@@ -36,9 +36,10 @@ void installScreenRules(QWidget *screen, std::function<void()> cancel, QWidget *
 // the cancel key never does).
 void setCancelKey(QWidget *screen, std::function<void()> cancel);
 
-// Sees every key press made on `screen` before the keypad path and the
-// focused control do; returns true when it took the key.
-void setKeyPreview(QWidget *screen, std::function<bool(QKeyEvent *)> handler);
+// Sees every key press made on `screen`, with the control it goes to (the one
+// with the focus, or the screen), before the keypad path and that control do;
+// returns true when it took the key.
+void setKeyPreview(QWidget *screen, std::function<bool(QWidget *, QKeyEvent *)> handler);
 
 // The keypad path of `screen`: groups in visual order, top to bottom, each a
 // row of controls that belong together, left to right. Any focusable control
