@@ -125,8 +125,10 @@ private:
             hide();
             return;
         }
+        // A control at the window's edge wears the ring inside its own edge
+        // there, so that no side of it is cut off.
         const QRect around(target_->mapTo(parentWidget(), QPoint(0, 0)), target_->size());
-        const QRect outer = around.adjusted(-kOutside, -kOutside, kOutside, kOutside);
+        const QRect outer = around.adjusted(-kOutside, -kOutside, kOutside, kOutside).intersected(parentWidget()->rect());
         setGeometry(outer);
         setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(kWidth, kWidth, -kWidth, -kWidth))));
         raise();
@@ -277,8 +279,6 @@ private:
     QWidget *screen_;
     bool pathSet_ = false;
     QList<QList<QPointer<QWidget>>> path_;
-    const QEvent *lastEvent_ = nullptr; // the key press last delivered, and to what
-    QPointer<QWidget> lastTarget_;
     QPointer<QWidget> beforeDialog_; // the focus when a dialog blocked the screen
     std::optional<Press> armedSince_; // last press before the screen appeared
     bool swallowing_ = false;           // a press was ignored; so is its release
@@ -494,19 +494,18 @@ bool ScreenRules::arrowAlongPath(Place at, int key)
 
 // A key press on the screen, as it is delivered: first to the control with
 // the focus (or the screen), then, when that control lets it go, to its
-// parents in turn.
+// parents in turn. Only a control that let the key go makes a parent of it
+// see the key, so a parent of the focus sees the same press a second time.
 bool ScreenRules::key(QWidget *target, QKeyEvent *event)
 {
-    if (event == lastEvent_ && lastTarget_ && target != lastTarget_ && target->isAncestorOf(lastTarget_)) {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && target != focus && target->isAncestorOf(focus)) {
         // A list at its first or last item let the arrow go.
-        QWidget *control = lastTarget_;
-        if (!isArrow(event->key()) || !keepsArrow(control, event->key()))
+        if (!isArrow(event->key()) || !keepsArrow(focus, event->key()))
             return false;
-        const Place at = place(control);
+        const Place at = place(focus);
         return at.group >= 0 && arrowAlongPath(at, event->key());
     }
-    lastEvent_ = event;
-    lastTarget_ = target;
     if (preview && preview(target, event))
         return true;
     if (isCancelKey(event, target)) {
