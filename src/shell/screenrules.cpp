@@ -189,6 +189,18 @@ bool keepsArrow(const QWidget *control, int key)
     return false;
 }
 
+// Opens the list of `combo` with the choice `step` away from its current one
+// highlighted; nothing is chosen until Enter takes the highlighted one.
+void openList(QComboBox *combo, int step)
+{
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    const QModelIndex next =
+        combo->model()->index(combo->currentIndex() + step, combo->modelColumn(), combo->rootModelIndex());
+    if (next.isValid())
+        list->setCurrentIndex(next);
+}
+
 // Presses `control` as Enter does: clicks, toggles, opens.
 void press(QWidget *control)
 {
@@ -198,9 +210,6 @@ void press(QWidget *control)
         button->click();
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         combo->showPopup();
-    } else if (auto *view = qobject_cast<QAbstractItemView *>(control)) {
-        if (view->currentIndex().isValid())
-            emit view->activated(view->currentIndex());
     } else {
         const QPointF middle = QRectF(control->rect()).center();
         const QPointF global = control->mapToGlobal(middle);
@@ -460,8 +469,13 @@ bool ScreenRules::pathKey(QWidget *focus, QKeyEvent *event)
     const bool tab = key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier);
     const bool backtab = key == Qt::Key_Backtab || (key == Qt::Key_Tab && (modifiers & Qt::ShiftModifier));
     const Place at = place(focus);
-    if (focus != screen_ && isArrow(key) && keepsArrow(focus, key))
-        return false;
+    if (focus != screen_ && isArrow(key) && keepsArrow(focus, key)) {
+        auto *combo = qobject_cast<QComboBox *>(focus);
+        if (!combo || at.group < 0)
+            return false;
+        openList(combo, key == Qt::Key_Down ? +1 : -1);
+        return true;
+    }
     if (focus == screen_ || at.group < 0) {
         // From the screen itself (or a control a click gave the focus), the
         // path starts at its ends.
@@ -474,6 +488,16 @@ bool ScreenRules::pathKey(QWidget *focus, QKeyEvent *event)
     if (tab || backtab)
         return moveAlongPath(at, tab ? +1 : -1);
     if (isEnterKey(event)) {
+        if (qobject_cast<QAbstractItemView *>(focus) || qobject_cast<QAbstractSlider *>(focus)) {
+            // A list opens its current item on Enter itself, a slider has
+            // nothing to press; both let the key go on, to the default
+            // button of a dialog.
+            if (event->key() != Qt::Key_Slash)
+                return false;
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+            QCoreApplication::sendEvent(focus, &enter);
+            return true;
+        }
         press(focus);
         return true;
     }
@@ -587,6 +611,47 @@ bool ScreenRules::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+// Dialogs and pop-up lists the studio opens without rules of their own
+// (message boxes, file, colour and font dialogs, a combo box's list): keypad
+// "*" is their Esc and keypad "/" their Enter, as on the screens, and a modal
+// one takes the keyboard when shown, with or without a window manager.
+class PlainWindowKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::KeyPress) || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (ScreenRules::find(widget->window()))
+            return false;
+        if (type == QEvent::Show) {
+            if (widget->isWindow() && widget->isModal())
+                widget->activateWindow();
+            return false;
+        }
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!(key->modifiers() & Qt::KeypadModifier))
+            return false;
+        if (key->key() == Qt::Key_Asterisk)
+            return sendInstead(widget, Qt::Key_Escape, Qt::NoModifier);
+        if (key->key() == Qt::Key_Slash && !isTextBox(widget))
+            return sendInstead(widget, Qt::Key_Enter, Qt::KeypadModifier);
+        return false;
+    }
+
+private:
+    static bool sendInstead(QWidget *target, int key, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(target, &press);
+        return true;
+    }
+};
+
 } // namespace
 
 void installScreenRules(QWidget *screen, std::function<void()> cancel, QWidget *firstFocus)
@@ -594,6 +659,7 @@ void installScreenRules(QWidget *screen, std::function<void()> cancel, QWidget *
     static const bool markFollows = [] {
         QObject::connect(qApp, &QApplication::focusChanged, qApp,
                          [](QWidget *, QWidget *now) { FocusMark::follow(now); });
+        qApp->installEventFilter(new PlainWindowKeys(qApp));
         return true;
     }();
     Q_UNUSED(markFollows);
