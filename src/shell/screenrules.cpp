@@ -245,6 +245,13 @@ public:
 
     void setPath(const QList<QList<QWidget *>> &groups);
     bool inPath(const QWidget *widget) const { return place(widget).group >= 0; }
+    // Moves the focus from `control` along the path as `arrow` does.
+    void leave(const QWidget *control, int arrow)
+    {
+        const Place at = place(control);
+        if (at.group >= 0)
+            arrowAlongPath(at, arrow);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -289,6 +296,8 @@ private:
     bool pathSet_ = false;
     QList<QList<QPointer<QWidget>>> path_;
     QPointer<QWidget> beforeDialog_; // the focus when a dialog blocked the screen
+    QPointer<QWidget> opener_;       // the same, once the dialog has closed
+    bool returnPending_ = false;     // the screen is to be active again first
     std::optional<Press> armedSince_; // last press before the screen appeared
     bool swallowing_ = false;           // a press was ignored; so is its release
 };
@@ -448,8 +457,7 @@ void ScreenRules::moveToNeighbour(const QWidget *gone)
 // focus again, unless it discards; then its neighbour has it.
 void ScreenRules::returnAfterDialog()
 {
-    QWidget *opener = beforeDialog_;
-    beforeDialog_.clear();
+    QWidget *opener = opener_;
     if (mayReturnTo(opener))
         return opener->setFocus(Qt::ActiveWindowFocusReason);
     if (opener && onScreen(opener) && inPath(opener)) {
@@ -586,14 +594,26 @@ bool ScreenRules::eventFilter(QObject *watched, QEvent *event)
         return false;
     case QEvent::WindowBlocked:
         beforeDialog_ = screen_->focusWidget();
+        returnPending_ = false;
+        return false;
+    case QEvent::WindowActivate:
+        // A screen may set its own focus when it becomes active again; the
+        // control that opened the dialog takes it back once that is done.
+        if (returnPending_) {
+            returnPending_ = false;
+            QMetaObject::invokeMethod(this, [this] { returnAfterDialog(); }, Qt::QueuedConnection);
+        }
         return false;
     case QEvent::EnabledChange:
     case QEvent::WindowUnblocked:
         // Enabled again (the about box or the splash screen let it go), or
         // a dialog in front of it closed: the keyboard comes back.
         if (screen_->isEnabled() && screen_->isVisible()) {
-            if (type == QEvent::WindowUnblocked)
+            if (type == QEvent::WindowUnblocked) {
+                opener_ = beforeDialog_;
+                returnPending_ = true;
                 returnAfterDialog();
+            }
             screen_->activateWindow();
         }
         return false;
@@ -634,6 +654,8 @@ protected:
             return false;
         }
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (leavesList(widget, key->key()))
+            return true;
         if (!(key->modifiers() & Qt::KeypadModifier))
             return false;
         if (key->key() == Qt::Key_Asterisk)
@@ -644,6 +666,25 @@ protected:
     }
 
 private:
+    // Up on the first choice of a combo box's open list, or Down on its last,
+    // closes the list unchanged and moves along the combo box's path, as the
+    // arrow does at the ends of any list.
+    static bool leavesList(QWidget *widget, int key)
+    {
+        auto *combo = qobject_cast<QComboBox *>(widget->window()->parentWidget());
+        if (!combo || !vertical(key) || combo->view() != widget)
+            return false;
+        auto *rules = combo->window()->findChild<ScreenRules *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!rules || !rules->inPath(combo))
+            return false;
+        const int row = combo->view()->currentIndex().row();
+        if (key == Qt::Key_Up ? row > 0 : row < combo->count() - 1)
+            return false;
+        combo->hidePopup();
+        rules->leave(combo, key);
+        return true;
+    }
+
     static bool sendInstead(QWidget *target, int key, Qt::KeyboardModifiers modifiers)
     {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);

@@ -65,7 +65,8 @@ void setKeyPreview(QWidget *screen, std::function<bool(QWidget *, QKeyEvent *)> 
 // - A combo box never applies a choice on an arrow: its Up or Down opens its
 //   list with the next choice highlighted; in the open list Up and Down move
 //   the highlight, Enter takes it (as a click in the list does) and Esc
-//   closes the list unchanged.
+//   closes the list unchanged. At the list's first or last choice the arrow
+//   closes it unchanged and moves along the path.
 // - Enter, keypad Enter and keypad "/" press the focused control of the path:
 //   a button is clicked, a check box toggled, a combo box opens its list, a
 //   list or a grid opens its current item, a slider or a scroll bar does
