@@ -98,11 +98,12 @@ private:
     // The sheet of the current layout at `size` on the canvas, composed
     // unless the canvas holds it already.
     bool sheetAt(QSize size, QString *error);
-    bool previewKey(QKeyEvent *event);
+    void updateKeypadPath();
     void setBusy(bool busy);
     void setSetActionsEnabled(bool enabled);
     QLabel *slotImage(int slot);
 
+    bool pathLaid_ = false; // the keypad path follows the slots once laid
     bool restoring_ = false;
     int selectedSlot_ = 0;
     ClsDIB canvas_;

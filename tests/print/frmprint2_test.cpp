@@ -560,15 +560,16 @@ TEST_F(PrintScreen, KeypadWalksTheButtonsAndTheListsSideways)
     EXPECT_EQ(QApplication::focusWidget(), s.cmdCancel);
     press(s.cmdCancel, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), s.cmdViewType);
+    // The bottom row of lists and options follows the buttons.
     press(s.cmdViewType, Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), s.cmdDel) << "browsing shows the delete button";
-    press(s.cmdDel, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), s.cobHisPath);
+    press(s.cobHisPath, Qt::Key_Up); // the only set: the history list lets Up go
     EXPECT_EQ(QApplication::focusWidget(), s.cmdViewType);
-    s.cmdDel->setFocus();
+    s.cmdEdit->setFocus();
+    press(s.cmdEdit, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), s.cmdDel) << "browsing shows the delete button";
     press(s.cmdDel, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), s.cmdEdit);
-    press(s.cmdEdit, Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), s.cmdDel);
 
     s.cobHisPath->setFocus();
     press(s.cobHisPath, Qt::Key_Right);

@@ -119,7 +119,7 @@ class ChainWalk : public Screens, public ::testing::WithParamInterface<ChainCase
 
 const ChainCase kChains[] = {
     {"MainIdle", [](Screens &s) { s.showMain(); }, "cmdBegin",
-     {"cmdExit", "cmdAbout", "cmdPrint", "cmdBegin"}},
+     {"cmdExit", "chkDelay", "cmdAbout", "cmdPrint", "cmdBegin"}},
     // As the frame selection leaves it: shot and switch on, start and print off.
     {"MainShooting",
      [](Screens &s) {
@@ -130,7 +130,7 @@ const ChainCase kChains[] = {
          s.main->cmdPrint->setEnabled(false);
          s.showMain();
      },
-     "cmdShot", {"cmdAbout", "cmdSwitch", "cmdShot"}},
+     "cmdShot", {"cmdCancel", "chkDelay", "cmdAbout", "cmdSwitch", "cmdShot"}},
     {"TemplateSelection", [](Screens &s) { s.open(ScreenId::TemplateSelect); }, "cmdOK",
      {"cmdCancel", "cmdNext", "cmdOK"}},
     {"TemplateSelectionWithoutTemplates",
@@ -147,15 +147,13 @@ const ChainCase kChains[] = {
          Screens::waitForFront(QStringLiteral("frmAbout"));
      },
      "cmdOK", {"cmdOK"}},
-    // No keypad buttons: the screen itself holds the focus and keeps it.
-    {"TemplateDesigner", [](Screens &s) { s.open(ScreenId::TemplateDesigner); }, "frmMBSet",
-     {"frmMBSet"}},
-    {"TemplateManager", [](Screens &s) { s.open(ScreenId::TemplateManager); }, "frmMBMgr",
-     {"frmMBMgr"}},
+    // On the first template 上一个 is grey: its group starts at 下一个.
+    {"TemplateManager", [](Screens &s) { s.open(ScreenId::TemplateManager); }, "LQCommand1_1",
+     {"LQCommand1_2", "LQCommand1_3", "LQCommand1_1"}},
 };
 
-// Down, keypad 2 and Tab walk the keypad buttons top to bottom and round;
-// Up, keypad 8 and Shift+Tab walk them back. Nothing else takes the focus.
+// Down, keypad 2 and Tab walk the keypad path top to bottom and round; Up,
+// keypad 8 and Shift+Tab walk it back. Nothing else takes the focus.
 TEST_P(ChainWalk, KeysReachEveryEnabledKeypadButtonAndNothingElse)
 {
     const ChainCase &c = GetParam();
