@@ -120,13 +120,30 @@ void DigitalPhoto::ChangeGet()
     }
     screen_.chkPhoto->setChecked(true);
     screen_.picPhoto->show();
+    showFittedPhoto(false);
+    animateOpenButton();
+}
+
+void DigitalPhoto::showFittedPhoto(bool repaint)
+{
     if (imgPhoto.picture.isNull())
         imgPhoto.picture = QImage(QStringLiteral(":/compose/idle")); // the idle picture
     PhotoNaturalWidth = imgPhoto.picture.width();
     PhotoNaturalHeight = imgPhoto.picture.height();
     FitPhoto();
-    SyncPhotoBox(false);
-    animateOpenButton();
+    SyncPhotoBox(repaint);
+}
+
+void DigitalPhoto::resumeForRetake()
+{
+    // The set's end left the mode; the retake shows the photo again, drawn
+    // afresh at its fitted size, so what is shown is what the shot keeps.
+    screen_.chkPhoto->setChecked(true);
+    screen_.picPhoto->show();
+    imgPhoto.picture = QImage();
+    if (!PhotoFile.isEmpty())
+        loadPhoto(PhotoFile);
+    showFittedPhoto(true);
 }
 
 void DigitalPhoto::animateOpenButton()

@@ -62,6 +62,10 @@ public:
     // apply to one shot only.
     void resetForNextSlot();
 
+    // Back in the mode for a retake after the set went to the print screen:
+    // the photo of the set shown fitted under the frame.
+    void resumeForRetake();
+
     // Keypad 1 ... 8 (Num Lock on) act as the panel's buttons, laid out like
     // the panel; true when the key was taken.
     bool keypadKey(const QKeyEvent *event);
@@ -74,6 +78,8 @@ protected:
 
 private:
     bool loadPhoto(const QString &file);
+    // The photo (the idle picture when none is open) fitted to the preview.
+    void showFittedPhoto(bool repaint);
     void openPhoto();
     void setPressedLook(int index, bool pressed);
     void photoBoxMouse(QEvent *event);

@@ -9,8 +9,10 @@
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
 #include "platform/paths.h"
+#include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
+#include "print/photoset.h"
 #include "shell/appstate.h"
 #include "shell/banner.h"
 #include "shell/frmabout.h"
@@ -71,15 +73,6 @@ private:
 };
 
 } // namespace
-
-QString newestPhotoSetEntry(const QString &photoFolder)
-{
-    QStringList names = QDir(photoFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    if (names.isEmpty())
-        return {};
-    names.sort();
-    return names.last();
-}
 
 frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
 {
@@ -263,29 +256,10 @@ void frmXqpai::activate()
         PicMovie->hide();
         cmdShot->setFocus();
     } else {
-        for (QLineEdit *t : txtAD)
-            t->hide();
-        PicMovie->show();
-        picCap->hide();
-        picMask->hide();
-        chkPhoto->setChecked(false);
-        chkPhoto->setEnabled(false);
-        cmdBegin->setFocus();
-        cmdExit->show();
-        cmdCancel->hide();
-        cmdSwitch->setEnabled(false);
-        cmdShot->setEnabled(false);
-        cmdMBDesign->setEnabled(true);
-        cmdMBManage->setEnabled(true);
-        fraPicControl->hide();
-        lblValue->hide();
-        lblMax->hide();
-        Line1->hide();
+        idleLayout();
     }
-    if (state.ReshootPending) {
-        ReFreshMask();
-        cmdShot->setEnabled(true);
-    }
+    if (state.ReshootPending)
+        resumeForRetake();
     adBanner_->activate();
     followLivePicture();
 }
@@ -337,14 +311,56 @@ void frmXqpai::focusShot()
 
 void frmXqpai::showIdle()
 {
+    shooting->cancelSelfTimer();
+    AppState &state = appState();
+    state.CurTemplateId = 0;
+    state.ReshootPending = false;
+    removeAbandonedSet();
+    idleLayout();
+}
+
+void frmXqpai::idleLayout()
+{
+    // The counter goes first: with it hidden, leaving the digital-photo mode
+    // without a camera is no switch the customer asked for, so nothing is said.
+    for (QWidget *counter : std::initializer_list<QWidget *>{lblValue, lblMax, Line1})
+        counter->hide();
+    lblValue->setText(QStringLiteral("00"));
+    lblMax->setText(QStringLiteral("00"));
+    const QStringList credits = creditLines();
+    for (int i = 0; i < 3; ++i) {
+        txtAD[i]->setText(credits.value(i));
+        txtAD[i]->hide();
+    }
+    PicMovie->show();
+    picCap->hide();
+    picMask->hide();
+    picPhoto->hide();
+    chkPhoto->setChecked(false);
+    chkPhoto->setEnabled(false);
+    fraPicControl->hide();
+    cmdExit->show();
+    cmdCancel->hide();
+    cmdSwitch->setEnabled(false);
+    cmdShot->setEnabled(false);
     cmdBegin->setEnabled(true);
     cmdPrint->setEnabled(true);
-    cmdShot->setEnabled(false);
-    cmdSwitch->setEnabled(false);
-    picMask->hide();
-    picCap->hide();
-    PicMovie->show();
-    fraPicControl->hide();
+    cmdMBDesign->setEnabled(true);
+    cmdMBManage->setEnabled(true);
+    cmdBegin->setFocus();
+}
+
+void frmXqpai::resumeForRetake()
+{
+    // The slot being retaken is on the counter; without a camera the retake
+    // is made from the same digital photo as the rest of the set.
+    lblValue->show();
+    Line1->show();
+    lblMax->show();
+    if (!appState().CameraOnline && !chkPhoto->isChecked())
+        photo->resumeForRetake();
+    ReFreshMask();
+    cmdShot->setEnabled(true);
 }
 
 void frmXqpai::changeEvent(QEvent *event)
@@ -459,30 +475,27 @@ void frmXqpai::cmdSwitch_Click()
 
 void frmXqpai::leaveShooting()
 {
-    shooting->cancelSelfTimer();
-    AppState &state = appState();
-    state.CurTemplateId = 0;
-    state.ReshootPending = false;
+    // Shots already taken stay in their set and can be printed from the
+    // history later; still, the customer confirms before the game ends.
+    if (appState().CurTemplateId != 0 && setHasShot(appState().PhotoSetPath) &&
+        !askBeforeLosing(this, QStringLiteral("确定要放弃这次拍照吗？\r\n已拍的相片可以在“打印/浏览”中找到。"),
+                         QStringLiteral("提示")))
+        return;
+    showIdle();
 }
 
 void frmXqpai::cmdCancel_Click()
 {
     leaveShooting();
-    activate();
-    picPhoto->hide();
-    cmdBegin->setEnabled(true);
-    cmdPrint->setEnabled(true);
-    removeAbandonedSet();
 }
 
 void frmXqpai::removeAbandonedSet()
 {
-    // Set folders are named by date and time, so the greatest name is the
-    // newest set; a folder that holds shots is not empty and stays.
-    const QString photo = programFile(QStringLiteral("photo"));
-    const QString newest = newestPhotoSetEntry(photo);
-    if (!newest.isEmpty())
-        QDir(photo).rmdir(newest);
+    // Only an empty folder is removed, so a set with shots always stays.
+    AppState &state = appState();
+    if (!state.PhotoSetPath.isEmpty() && !setHasShot(state.PhotoSetPath))
+        QDir().rmdir(state.PhotoSetPath);
+    state.PhotoSetPath.clear();
 }
 
 void frmXqpai::Command1_Click()
@@ -494,9 +507,6 @@ void frmXqpai::Command1_Click()
 void frmXqpai::Command2_Click()
 {
     leaveShooting();
-    PicMovie->show();
-    picCap->hide();
-    picMask->hide();
 }
 
 void frmXqpai::chkDelay_Click()

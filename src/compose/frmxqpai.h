@@ -106,18 +106,21 @@ private:
     void chkDelay_Click();
     void chkForce_Click();
     bool previewKey(QKeyEvent *event);
-    // Ends the session on this screen: no countdown left, no template, no retake.
+    // 放弃游戏 and Esc: once a shot exists the customer confirms, then the
+    // idle screen comes back.
     void leaveShooting();
+    // The set folder of the session, when it holds no shot, goes.
     void removeAbandonedSet();
+    // The idle look: the ways into a new set and the history on, shooting
+    // off, counter and credit lines as at start.
+    void idleLayout();
+    // Back from the print screen to retake one slot.
+    void resumeForRetake();
     // The camera streams only while its picture is on show.
     void followLivePicture();
 
     AdBanner *adBanner_;
     bool unloaded_ = false;
 };
-
-// The newest photo-set folder name in `photoFolder` (names are 14-digit
-// dates and times, so the greatest name is the newest), empty when none.
-QString newestPhotoSetEntry(const QString &photoFolder);
 
 } // namespace xq

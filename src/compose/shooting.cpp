@@ -3,6 +3,7 @@
 #include "capture/capture.h"
 #include "compose/digitalphoto.h"
 #include "compose/frmxqpai.h"
+#include "compose/shotcue.h"
 #include "controls/lqcommand.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -24,6 +25,8 @@ namespace {
 
 // The self-timer looks at the clock this often; the screen stays live in between.
 constexpr int kSelfTimerPollMs = 50;
+// The shot follows when more than this many seconds have passed.
+constexpr int kSelfTimerSeconds = 3;
 const QRect kPreviewArea(28, 26, 640, 480);
 // A camera whose newest picture is older than this has stopped delivering.
 constexpr std::chrono::milliseconds kLiveFrameAge{1000};
@@ -42,8 +45,9 @@ bool cameraStalled(const frmXqpai &screen)
 
 } // namespace
 
-Shooting::Shooting(frmXqpai &screen) : QObject(&screen), screen_(screen)
+Shooting::Shooting(frmXqpai &screen) : QObject(&screen), screen_(screen), cue_(new ShotCue(&screen))
 {
+    cue_->setGeometry(kPreviewArea);
     selfTimer_.setInterval(kSelfTimerPollMs);
     connect(&selfTimer_, &QTimer::timeout, this, &Shooting::selfTimerTick);
 }
@@ -65,12 +69,14 @@ void Shooting::cmdShot_Click()
     screen_.cmdShot->setEnabled(false);
     PlayWave(soundFile(QStringLiteral("ready.wav")));
     startSecond_ = clock().secondOfMinute();
+    cue_->showDigit(kSelfTimerSeconds);
     selfTimer_.start();
 }
 
 void Shooting::cancelSelfTimer()
 {
     selfTimer_.stop();
+    cue_->clear();
 }
 
 void Shooting::selfTimerTick()
@@ -78,12 +84,17 @@ void Shooting::selfTimerTick()
     // The customer left the shooting meanwhile: there is no slot to fill.
     const AppState &state = appState();
     if (state.CurTemplateId == 0 && !state.ReshootPending) {
-        selfTimer_.stop();
+        cancelSelfTimer();
         return;
     }
-    if ((clock().secondOfMinute() - startSecond_ + 60) % 60 <= 3)
+    // The first second may be cut short by where in it the timer started,
+    // so 3 stays for two clock seconds and 1 is always the last whole one.
+    const int passed = (clock().secondOfMinute() - startSecond_ + 60) % 60;
+    if (passed <= kSelfTimerSeconds) {
+        cue_->showDigit(qMin(kSelfTimerSeconds, kSelfTimerSeconds + 1 - passed));
         return;
-    selfTimer_.stop();
+    }
+    cancelSelfTimer();
     screen_.cmdShot->setEnabled(true);
     takeShot();
 }
@@ -92,8 +103,14 @@ QImage Shooting::GrabPreview() const
 {
     QImage picture(kPreviewArea.size(), QImage::Format_RGB32);
     picture.fill(screen_.palette().color(QPalette::Window));
+    // The countdown and the flash are for the customer, never for the shot:
+    // left out of this drawing, and the screen is not repainted meanwhile.
+    const bool cueShown = !cue_->isHidden();
+    cue_->setVisible(false);
     QPainter painter(&picture);
     screen_.render(&painter, QPoint(), QRegion(kPreviewArea), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.end();
+    cue_->setVisible(cueShown);
     return picture;
 }
 
@@ -112,6 +129,7 @@ void Shooting::takeShot()
     screen_.show();
     screen_.raise();
     picture2_ = GrabPreview();
+    cue_->flash();
     QString error;
     if (!SavPic(&error)) {
         // Going on would lose this photo while the counter says it was taken.

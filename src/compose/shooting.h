@@ -7,6 +7,7 @@
 namespace xq {
 
 class frmXqpai;
+class ShotCue;
 
 // Taking the shots of a photo set on the main screen: the optional
 // self-timer, the copy of the preview area, the numbered shot file and the
@@ -28,6 +29,8 @@ public:
     // Leaving the shooting stops a running countdown: no shot follows it.
     void cancelSelfTimer();
     bool selfTimerRunning() const { return selfTimer_.isActive(); }
+    // The countdown digits and the flash over the live picture.
+    const ShotCue &cue() const { return *cue_; }
     const QImage &Picture2() const { return picture2_; }
 
 private:
@@ -37,6 +40,7 @@ private:
     void nextSlot();
 
     frmXqpai &screen_;
+    ShotCue *cue_;
     QTimer selfTimer_;
     int startSecond_ = 0;
     QImage picture2_;

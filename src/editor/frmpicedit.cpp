@@ -255,8 +255,19 @@ void frmPicEdit::cmdOK_Click()
     accept();
 }
 
+bool frmPicEdit::hasUnsavedEdits() const
+{
+    if (TextPending && !caption_.isEmpty())
+        return true;
+    const QImage &now = surface->image();
+    return !picR_.isNull() && now != picR_.convertToFormat(now.format());
+}
+
 void frmPicEdit::cmdCancel_Click()
 {
+    if (hasUnsavedEdits() &&
+        !askBeforeLosing(this, QStringLiteral("相片的修改还没有保存。\r\n确定要放弃这些修改吗？"), QStringLiteral("提示")))
+        return;
     PlayWave(soundFile(QStringLiteral("cancel.wav")));
     QDialog::reject();
 }

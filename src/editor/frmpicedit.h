@@ -58,6 +58,9 @@ public:
 
     void reject() override; // Escape or a close by the window system abandons
 
+    // A doodle, a stamped caption or a floating one not yet stamped.
+    bool hasUnsavedEdits() const;
+
 protected:
     bool event(QEvent *event) override;
 

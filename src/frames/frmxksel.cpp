@@ -471,7 +471,7 @@ void frmXKSel::leaveForMain()
 {
     hide();
     appState().CurTemplateId = 0;
-    showScreen(ScreenId::Main);
+    showIdleMainScreen();
     close();
 }
 

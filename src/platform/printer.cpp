@@ -4,6 +4,7 @@
 #include "platform/seam.h"
 
 #include <QDeadlineTimer>
+#include <QMutex>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -89,6 +90,31 @@ bool drawSheet(QPrinter &page, const QImage &sheet, QString *error)
     return true;
 }
 
+// Why the print system turned a job down, in the customer's words.
+QString refusalReason(ipp_status_t status)
+{
+    switch (status) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral("打印机不接受打印任务，请检查打印机");
+    case IPP_STATUS_ERROR_NOT_FOUND:
+    case IPP_STATUS_ERROR_GONE:
+        return QStringLiteral("找不到默认打印机，请检查打印机");
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        return QStringLiteral("没有使用这台打印机的权限，请联系管理员");
+    case IPP_STATUS_ERROR_BUSY:
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    case IPP_STATUS_ERROR_TOO_MANY_JOBS:
+        return QStringLiteral("打印机正忙，请稍后再打印");
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+    case IPP_STATUS_ERROR_REQUEST_ENTITY:
+        return QStringLiteral("打印机无法接收这张相片，请检查打印机设置");
+    default:
+        return QStringLiteral("打印系统拒绝了打印任务，请检查打印机后再打印");
+    }
+}
+
 class SystemPrinter final : public Printer {
 public:
     QString defaultPrinter() override { return answers() ? QPrinterInfo::defaultPrinterName() : QString(); }
@@ -143,7 +169,7 @@ public:
                            .arg(QString::fromUtf8(cupsLastErrorString()))
                            .arg(int(cupsLastError()), 4, 16, QLatin1Char('0')));
             if (error)
-                *error = QStringLiteral("打印系统拒绝了打印任务，请检查打印机后再打印");
+                *error = refusalReason(cupsLastError());
             return false;
         }
         return true;
@@ -156,7 +182,7 @@ private:
     // stopped); the screen's thread must not.
     bool answers()
     {
-        if (!silence_.hasExpired())
+        if (QMutexLocker kept(&silenceLock_); !silence_.hasExpired())
             return false;
         const Connection http = connectWithin(QDeadlineTimer(kAnswerLimit));
         // Any answer, "no default printer" too, shows that it is at work.
@@ -174,10 +200,13 @@ private:
                        .arg(ippPort())
                        .arg(std::chrono::milliseconds(kAnswerLimit).count())
                        .arg(reason));
+        QMutexLocker kept(&silenceLock_);
         silence_.setRemainingTime(kSilenceKept);
         return false;
     }
 
+    // A print job asks from its own thread while the screen may ask too.
+    QMutex silenceLock_;
     QDeadlineTimer silence_; // expired: ask the scheduler
 };
 

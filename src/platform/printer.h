@@ -23,7 +23,8 @@ public:
     // Prints one page: `sheet` at the top left of the printable area, one
     // pixel to a dot of the page (see sheetPixels) and without lossy
     // compression. False with a reason in the user's words when the print
-    // system refused it or did not answer; details go to the log.
+    // system refused it or did not answer; details go to the log. The print
+    // screen calls it on a thread of its own, so it may take its time.
     virtual bool printSheet(const QImage &sheet, QString *error) = 0;
 };
 

@@ -29,7 +29,11 @@ public:
         switch (buttons) {
         case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
         case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
+            break;
         }
         switch (box.exec()) {
         case QMessageBox::Ok: return AnswerOk;
@@ -101,6 +105,12 @@ QColor Prompts::colorDialog(QWidget *, const QColor &, const QColor &)
 QString Prompts::inputBox(QWidget *, const QString &, const QString &, const QString &)
 {
     return QString();
+}
+
+bool askBeforeLosing(QWidget *owner, const QString &text, const QString &title)
+{
+    return prompts().message(owner, text, title, Prompts::Icon::Question, Prompts::Buttons::YesNo) ==
+           Prompts::AnswerYes;
 }
 
 QStringList dialogNameFilters(const QString &filter)

@@ -25,6 +25,9 @@ struct FileQuestion {
 class Prompts {
 public:
     enum class Icon { None, Information, Warning, Critical, Question };
+    // YesNo is the question asked before something is deleted or discarded:
+    // 否 is the default button and Esc answers 否, so a stray Enter or Esc
+    // loses nothing.
     enum class Buttons { Ok, OkCancel, YesNo };
     enum Answer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
 
@@ -55,6 +58,10 @@ Prompts &prompts();
 // Shorthand for a plain message with an OK button.
 void showMessage(QWidget *owner, const QString &text, const QString &title = QString(),
                  Prompts::Icon icon = Prompts::Icon::Information);
+
+// Asks 是/否 before something is deleted or discarded (否 the default);
+// true only when the user answered 是.
+bool askBeforeLosing(QWidget *owner, const QString &text, const QString &title);
 
 // A "|" filter as the file dialog lists it: "desc|*.a;*.b" becomes
 // "desc (*.a *.b)"; "*.*" matches every file, also one without a dot. A filter

@@ -1,5 +1,6 @@
 #include "platform/wallpaper.h"
 
+#include "platform/log.h"
 #include "platform/seam.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 
 namespace xq {
 namespace {
@@ -106,11 +108,44 @@ bool setFeh(const QString &file)
     return run(QStringLiteral("feh"), {QStringLiteral("--bg-scale"), file});
 }
 
+// The programs that the setters for `desktop` run, feh last.
+QStringList settingPrograms(const QString &desktop)
+{
+    QStringList programs;
+    const auto is = [&desktop](const char *name) { return desktop.contains(QLatin1String(name)); };
+    if (is("CINNAMON") || is("GNOME") || is("UNITY") || is("BUDGIE") || is("MATE"))
+        programs << QStringLiteral("gsettings");
+    if (is("KDE"))
+        programs << QStringLiteral("dbus-send");
+    if (is("XFCE"))
+        programs << QStringLiteral("xfconf-query");
+    return programs << QStringLiteral("feh");
+}
+
 class DesktopWallpaperSetter final : public WallpaperSetter {
 public:
-    bool setWallpaper(const QString &file) override
+    bool setWallpaper(const QString &file, QString *why) override
     {
         const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper();
+        if (setFor(desktop, file))
+            return true;
+        const QStringList programs = settingPrograms(desktop);
+        const bool anyInstalled = std::any_of(programs.begin(), programs.end(), [](const QString &program) {
+            return !QStandardPaths::findExecutable(program).isEmpty();
+        });
+        logWarning(QStringLiteral("wallpaper: desktop \"%1\": %2 %3")
+                       .arg(desktop, programs.join(QStringLiteral(", ")),
+                            anyInstalled ? QStringLiteral("did not take %1").arg(file)
+                                         : QStringLiteral("not installed")));
+        if (why)
+            *why = anyInstalled ? QStringLiteral("桌面没有接受这张墙纸。")
+                                : QStringLiteral("这台电脑上没有可以设置墙纸的桌面程序。");
+        return false;
+    }
+
+private:
+    static bool setFor(const QString &desktop, const QString &file)
+    {
         const auto is = [&desktop](const char *name) { return desktop.contains(QLatin1String(name)); };
         // Cinnamon also names itself GNOME in some sessions, so it goes first.
         if (is("CINNAMON") && setCinnamon(file))

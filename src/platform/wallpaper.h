@@ -8,8 +8,9 @@ namespace xq {
 class WallpaperSetter {
 public:
     virtual ~WallpaperSetter() = default;
-    // True when some desktop took the file.
-    virtual bool setWallpaper(const QString &file) = 0;
+    // True when some desktop took the file; otherwise `why` gets the reason
+    // in the customer's words and the details go to the log.
+    virtual bool setWallpaper(const QString &file, QString *why) = 0;
 };
 
 // Asks the desktop named by XDG_CURRENT_DESKTOP (GNOME, Cinnamon, KDE

@@ -38,6 +38,8 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QThread>
+#include <memory>
 #include <optional>
 
 namespace xq {
@@ -48,6 +50,8 @@ const QString kModeB = QStringLiteral("预览模式Ｂ");
 const QString kWallpaperFailed = QStringLiteral("墙纸设置失败！");
 const QString kHint = QStringLiteral("提示");
 const QString kError = QStringLiteral("错误");
+const QString kWorking = QStringLiteral("处理中...请稍候");
+const QString kPrinting = QStringLiteral("正在打印…");
 
 // The selection frame: a red rectangle three pixels wide that lets the
 // mouse through to the photo under it.
@@ -186,12 +190,12 @@ void frmPrint2::buildControls()
     picTip->setObjectName(QStringLiteral("picTip"));
     picTip->setGeometry(205, 263, 290, 97);
     picTip->setAutoFillBackground(true);
-    auto *label5 = new QLabel(QStringLiteral("处理中...请稍候"), picTip);
-    label5->setObjectName(QStringLiteral("Label5"));
-    label5->setGeometry(picTip->rect());
-    label5->setAlignment(Qt::AlignCenter);
-    label5->setFont(uiFont(QStringLiteral("宋体"), 24, true));
-    setTextColor(label5, QColor(0, 0, 255));
+    tipText_ = new QLabel(kWorking, picTip);
+    tipText_->setObjectName(QStringLiteral("Label5"));
+    tipText_->setGeometry(picTip->rect());
+    tipText_->setAlignment(Qt::AlignCenter);
+    tipText_->setFont(uiFont(QStringLiteral("宋体"), 24, true));
+    setTextColor(tipText_, QColor(0, 0, 255));
     picTip->hide();
 
     makeLogo(this)->hide(); // the print screen shows its lists where the logo would be
@@ -303,7 +307,8 @@ void frmPrint2::cmdDel_Click()
 {
     const QString name = cobHisPath->currentText();
     // An empty list names no set: the photo folder itself must never be emptied.
-    if (!name.isEmpty()) {
+    if (!name.isEmpty() &&
+        askBeforeLosing(this, QStringLiteral("要删除这组相片（%1）吗？\r\n删除后无法恢复。").arg(name), kHint)) {
         appState().PhotoSetPath = photoSetPath(name);
         QString error;
         if (DeletePhotoSet(appState().PhotoSetPath, &error)) {
@@ -409,8 +414,9 @@ QLabel *frmPrint2::slotImage(int slot)
     return imgXK[slot];
 }
 
-void frmPrint2::setBusy(bool busy)
+void frmPrint2::setBusy(bool busy, const QString &what)
 {
+    tipText_->setText(what.isEmpty() ? kWorking : what);
     picTip->setVisible(busy);
     if (busy) {
         picTip->raise();
@@ -518,6 +524,9 @@ bool frmPrint2::sheetAt(QSize size, QString *error)
 
 void frmPrint2::PrintPic()
 {
+    // One job at a time: a second press while one is on its way sends nothing.
+    if (printing_)
+        return;
     if (appState().SlotCount == 0) {
         showMessage(this, QStringLiteral("没有照片可以打印"), QString(), Prompts::Icon::None);
         return;
@@ -548,12 +557,30 @@ void frmPrint2::PrintPic()
                     Prompts::Icon::Warning);
         return;
     }
-    const bool printed = printer().printSheet(canvas_.toImage(), &error);
-    setBusy(false);
-    if (!printed) {
-        logWarning(QStringLiteral("print failed: %1").arg(error));
-        showMessage(this, error, kError, Prompts::Icon::Warning);
-    }
+    // The print system may take its time over the job; the screen stays live
+    // meanwhile and says what is going on.
+    setBusy(true, kPrinting);
+    printing_ = true;
+    struct Outcome {
+        bool sent = false;
+        QString error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    QThread *job = QThread::create(
+        [sheet = canvas_.toImage().copy(), outcome] { outcome->sent = printer().printSheet(sheet, &outcome->error); });
+    connect(job, &QThread::finished, job, &QObject::deleteLater);
+    connect(job, &QThread::finished, this, [this, outcome] {
+        printing_ = false;
+        setBusy(false);
+        if (outcome->sent) {
+            showMessage(this, QStringLiteral("已发送到打印机"), kHint, Prompts::Icon::Information);
+        } else {
+            logWarning(QStringLiteral("print failed: %1").arg(outcome->error));
+            showMessage(this, outcome->error, kError, Prompts::Icon::Warning);
+        }
+        emit printFinished();
+    });
+    job->start();
 }
 
 void frmPrint2::picSave()
@@ -566,11 +593,24 @@ void frmPrint2::picSave()
     if (path.isEmpty())
         return;
     state.LastPictureDir = folderOf(path);
+    // The sheet is always a bitmap; a name typed without an ending gets its
+    // ending, and the dialog's overwrite question did not cover that name.
+    QString file = path;
+    if (QFileInfo(path).suffix().isEmpty()) {
+        file += QStringLiteral(".bmp");
+        if (QFileInfo::exists(file) &&
+            !askBeforeLosing(this, QStringLiteral("%1 已经存在。\r\n要替换它吗？").arg(QFileInfo(file).fileName()),
+                             kHint))
+            return;
+    }
     QString error;
-    if (!sheetAt(kSaveCanvas, &error) || !writeSheetBitmap(canvas_, path, &error)) {
+    if (!sheetAt(kSaveCanvas, &error) || !writeSheetBitmap(canvas_, file, &error)) {
         logWarning(QStringLiteral("sheet not saved: %1").arg(error));
         showMessage(this, QStringLiteral("相片保存失败！"), kError, Prompts::Icon::Warning);
+        return;
     }
+    showMessage(this, QStringLiteral("相片已保存为：\r\n%1").arg(QDir::toNativeSeparators(file)), kHint,
+                Prompts::Icon::Information);
 }
 
 void frmPrint2::picEdit()
@@ -586,8 +626,11 @@ void frmPrint2::picEdit()
 void frmPrint2::cmdWP_Click()
 {
     const int slot = selectedSlot_;
+    const auto failed = [this](const QString &why) {
+        showMessage(this, kWallpaperFailed + QStringLiteral("\r\n") + why, kError, Prompts::Icon::Warning);
+    };
     if (slot >= imgXK.size() || imgXK[slot]->pixmap().isNull() || !imgXK[slot]->isVisible()) {
-        showMessage(this, kWallpaperFailed, kHint, Prompts::Icon::Information);
+        failed(QStringLiteral("没有可以用作墙纸的相片。"));
         return;
     }
     const int answer = prompts().message(this, QStringLiteral("你要将选择的单张照片设置为桌面吗？"), kHint,
@@ -598,12 +641,20 @@ void frmPrint2::cmdWP_Click()
                                              appState().PhotoSetPath, slot, canvas_, &error)
                               : composeSheetFor(kWallpaperCanvas, &error);
     SheetComposed = false;
+    if (!composed) {
+        logWarning(QStringLiteral("wallpaper not set, nothing composed: %1").arg(error));
+        failed(QStringLiteral("相片合成失败，请检查相片文件是否还在。"));
+        return;
+    }
     const QString file = wallpaperFile();
-    if (!composed || !QDir().mkpath(QFileInfo(file).absolutePath()) ||
-        !writeSheetBitmap(canvas_, file, &error) || !wallpaperSetter().setWallpaper(file)) {
-        logWarning(QStringLiteral("wallpaper not set: %1").arg(error.isEmpty() ? QStringLiteral("no desktop took it")
-                                                                                : error));
-        showMessage(this, kWallpaperFailed, kError, Prompts::Icon::Warning);
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !writeSheetBitmap(canvas_, file, &error)) {
+        logWarning(QStringLiteral("wallpaper not set, %1 not written: %2").arg(file, error));
+        failed(QStringLiteral("墙纸文件无法写入，请检查磁盘空间。"));
+        return;
+    }
+    QString why;
+    if (!wallpaperSetter().setWallpaper(file, &why)) {
+        failed(why);
         return;
     }
     showMessage(this, QStringLiteral("墙纸设置完成！"), kHint, Prompts::Icon::Information);
@@ -630,9 +681,7 @@ void frmPrint2::cmdCancel_Click()
     AppState &state = appState();
     state.CurTemplateId = 0;
     state.ReshootPending = false;
-    if (MainScreen *main = mainScreenOperations())
-        main->showIdle();
-    showScreen(ScreenId::Main);
+    showIdleMainScreen();
     hide();
     close();
 }

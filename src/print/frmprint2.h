@@ -71,6 +71,13 @@ public:
     QWidget *picTip;
     ShareCode *shareCode; // the shown set's QR code while sharing is on
 
+    // A print job is on its way to the print system.
+    bool printing() const { return printing_; }
+
+signals:
+    // The print system took the job or refused it; the customer was told.
+    void printFinished();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -99,12 +106,15 @@ private:
     // unless the canvas holds it already.
     bool sheetAt(QSize size, QString *error);
     void updateKeypadPath();
-    void setBusy(bool busy);
+    // The tip over the preview; `what` replaces its usual text.
+    void setBusy(bool busy, const QString &what = QString());
     void setSetActionsEnabled(bool enabled);
     QLabel *slotImage(int slot);
 
     bool pathLaid_ = false; // the keypad path follows the slots once laid
     bool restoring_ = false;
+    bool printing_ = false;
+    QLabel *tipText_;
     int selectedSlot_ = 0;
     ClsDIB canvas_;
 };

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace xq {
 namespace {
@@ -32,6 +34,16 @@ QString photoSetPath(const QString &name)
 QString shotFile(const QString &setPath, int slot)
 {
     return setPath + QString::number(slot + 1) + QStringLiteral(".bmp");
+}
+
+bool setHasShot(const QString &setPath)
+{
+    // Shots are named by their slot number; a name that merely ends in .bmp is not one.
+    static const QRegularExpression shotName(QStringLiteral("^[1-9][0-9]*\\.bmp$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QStringList names = QDir(setPath).entryList(QDir::Files | QDir::Hidden);
+    return std::any_of(names.begin(), names.end(),
+                       [](const QString &name) { return shotName.match(name).hasMatch(); });
 }
 
 QByteArray psinfoBytes(int templateId, const QStringList &frameFiles)

@@ -16,6 +16,9 @@ QString photoSetPath(const QString &name);
 // The shot file of slot `slot` (from 0): "<slot + 1>.bmp" in the set.
 QString shotFile(const QString &setPath, int slot);
 
+// Whether the set folder holds at least one shot file.
+bool setHasShot(const QString &setPath);
+
 // psinfo.dat: the template id, then every slot's frame picture in double
 // quotes, each line ended by CR LF, text in GB18030.
 QByteArray psinfoBytes(int templateId, const QStringList &frameFiles);

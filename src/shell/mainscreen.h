@@ -19,9 +19,10 @@ public:
     virtual void ChangeGet() = 0;
     // The shot button takes the keyboard focus.
     virtual void focusShot() = 0;
-    // The idle look once a set has ended on another screen: the ways into a
-    // new set and into the history on, shooting off, the idle picture in
-    // front of the preview.
+    // The idle screen once a set has ended, on this screen or another: no
+    // countdown, template or retake left, the set folder gone when it holds
+    // no shot, the ways into a new set and into the history on, shooting
+    // off, counter and credit lines as at start, the idle picture in front.
     virtual void showIdle() = 0;
 
 protected:
@@ -33,6 +34,14 @@ protected:
 inline MainScreen *mainScreenOperations()
 {
     return dynamic_cast<MainScreen *>(mainScreen());
+}
+
+// Every cancel that leads home ends here: the main screen idle and shown.
+inline void showIdleMainScreen()
+{
+    if (MainScreen *main = mainScreenOperations())
+        main->showIdle();
+    showScreen(ScreenId::Main);
 }
 
 } // namespace xq

@@ -57,13 +57,15 @@ void frmMBMgr::LoadTemplateList()
     LQCommand1[3]->setEnabled(true);
 }
 
-// Deletes at once, without asking, and shows the first remaining template.
+// Asks first (否 the default), then shows the first remaining template.
 // The template and its slots go together or not at all; when the database
 // refuses, the template stays and the user is told why.
 void frmMBMgr::deleteShown()
 {
-    QString status;
     const QString id = QString::number(templates->ShownTemplateId);
+    if (!askBeforeLosing(this, QStringLiteral("要删除这个模板吗？\r\n删除后无法恢复。"), QStringLiteral("提示")))
+        return;
+    QString status;
     const SqlFailure failure = RunSqlTransaction({QStringLiteral("delete * from mb where mb_id = ") + id,
                                                   QStringLiteral("delete * from ps where mb_id = ") + id},
                                                  status);

@@ -4,6 +4,7 @@
 #include "platform/keyboard.h"
 #include "platform/sound.h"
 #include "shell/appstate.h"
+#include "shell/mainscreen.h"
 #include "shell/screenrules.h"
 #include "shell/screens.h"
 #include "shell/skins.h"
@@ -83,7 +84,9 @@ void frmMBSel::cmdCancel_Click()
 {
     PlayWave(soundFile(QStringLiteral("cancel.wav")));
     appState().CurTemplateId = 0;
-    leaveFor(ScreenId::Main);
+    hide();
+    showIdleMainScreen();
+    close();
 }
 
 void frmMBSel::leaveFor(ScreenId screen)

@@ -125,43 +125,58 @@ TEST_F(MainScreen, ButtonsKeepTheirCaptionColoursThroughShootingAndIdle)
     }
 }
 
-TEST_F(MainScreen, EscShowsTheIdlePictureButKeepsTheCounters)
+// Esc in the shooting is the give-up: the idle screen as at start, with the
+// ways into a new set open again and nothing left to shoot.
+TEST_F(MainScreen, EscLeavesTheIdleScreenUsable)
 {
     startShooting(2);
+    screen->readyForShooting(2);
     appState().ReshootPending = true;
     QTest::keyClick(screen.get(), Qt::Key_Escape);
     EXPECT_EQ(appState().CurTemplateId, 0);
     EXPECT_FALSE(appState().ReshootPending);
     EXPECT_FALSE(screen->PicMovie->isHidden());
     EXPECT_TRUE(screen->picCap->isHidden());
-    EXPECT_TRUE(screen->cmdShot->isEnabled());
-    EXPECT_EQ(screen->lblMax->text(), QStringLiteral("2"));
+    EXPECT_FALSE(screen->cmdShot->isEnabled());
+    EXPECT_TRUE(screen->cmdBegin->isEnabled());
+    EXPECT_TRUE(screen->cmdPrint->isEnabled());
+    EXPECT_TRUE(screen->lblMax->isHidden());
+    EXPECT_EQ(screen->lblMax->text(), QStringLiteral("00"));
+    EXPECT_TRUE(seams.messages.isEmpty()) << "no shot yet: nothing to ask";
 }
 
-// Giving up removes the set folder only when no shot was taken; set folders
-// are found by name order, not by the order the file system lists them.
-TEST_F(MainScreen, GiveUpRemovesOnlyAnEmptyNewestSet)
+// Giving up removes the session's own set folder when it holds no shot;
+// other sets, empty or not, are not the session's and stay. A set with a
+// shot is asked about first and stays whatever the answer.
+TEST_F(MainScreen, GiveUpRemovesTheSetFolderOnlyWithoutAShot)
 {
     QDir photo(folder.file(QStringLiteral("photo")));
     ASSERT_TRUE(photo.mkpath(QStringLiteral("20261214093000")));
     ASSERT_TRUE(photo.mkpath(QStringLiteral("20261215101500")));
-    ASSERT_TRUE(photo.mkpath(QStringLiteral("20261201080000")));
+    const QString older = photo.filePath(QStringLiteral("20261214093000/"));
+    const QString current = photo.filePath(QStringLiteral("20261215101500/"));
+
+    appState().PhotoSetPath = current;
     startShooting(2);
     screen->cmdCancel->Click();
     EXPECT_EQ(appState().CurTemplateId, 0);
-    EXPECT_FALSE(photo.exists(QStringLiteral("20261215101500")));
-    EXPECT_TRUE(photo.exists(QStringLiteral("20261214093000")));
-    EXPECT_TRUE(screen->cmdBegin->isEnabled());
-    EXPECT_EQ(screen->cmdBegin->foreColor(), QColor(0, 0, 255));
-    EXPECT_TRUE(screen->cmdPrint->isEnabled());
-    EXPECT_FALSE(screen->cmdExit->isHidden());
+    EXPECT_FALSE(QDir(current).exists());
+    EXPECT_TRUE(QDir(older).exists());
+    EXPECT_TRUE(appState().PhotoSetPath.isEmpty());
 
-    QFile shot(photo.filePath(QStringLiteral("20261214093000/1.bmp")));
+    QFile shot(older + QStringLiteral("1.bmp"));
     ASSERT_TRUE(shot.open(QIODevice::WriteOnly));
     shot.close();
+    appState().PhotoSetPath = older;
     startShooting(2);
+    screen->cmdCancel->Click(); // the scripted answer is not 是
+    EXPECT_EQ(appState().CurTemplateId, 1) << "否 keeps shooting";
+    ASSERT_EQ(seams.prompts->buttonsAsked.size(), 1);
+    EXPECT_EQ(seams.prompts->buttonsAsked[0], Prompts::Buttons::YesNo);
+    seams.prompts->messageAnswers.push_back(Prompts::AnswerYes);
     screen->cmdCancel->Click();
-    EXPECT_TRUE(photo.exists(QStringLiteral("20261214093000/1.bmp")));
+    EXPECT_EQ(appState().CurTemplateId, 0);
+    EXPECT_TRUE(QFile::exists(older + QStringLiteral("1.bmp")));
 }
 
 TEST_F(MainScreen, CheckBoxesFollowTheSettings)

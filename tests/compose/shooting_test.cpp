@@ -3,6 +3,8 @@
 #include "capture/capture.h"
 #include "compose/frmxqpai.h"
 #include "compose/shooting.h"
+#include "compose/shotcue.h"
+#include "compose/digitalphoto.h"
 #include "controls/lqcommand.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
@@ -255,10 +257,11 @@ TEST_P(LeavingTheCountdown, TakesNoShot)
         QTest::keyClick(screen.get(), Qt::Key_Escape);
     EXPECT_FALSE(screen->shooting->selfTimerRunning());
     EXPECT_FALSE(appState().ReshootPending);
+    EXPECT_TRUE(screen->shooting->cue().isHidden()) << "no digit left over the idle picture";
     second = 20;
     QTest::qWait(300); // several clock readings
     EXPECT_FALSE(QFile::exists(shotFile(set, 0)));
-    EXPECT_EQ(screen->lblValue->text(), QStringLiteral("1"));
+    EXPECT_EQ(screen->lblValue->text(), QStringLiteral("00")) << "the idle screen's counter";
     EXPECT_EQ(printVisits, 0);
 }
 
@@ -293,6 +296,110 @@ TEST_F(Shooting, ShotIsThePreviewStackAndNoOtherWindow)
         for (int x = 40; x < 273; ++x)
             redText += saved.pixelColor(x, y).red() > 150 && saved.pixelColor(x, y).green() < 100;
     EXPECT_GT(redText, 20);
+}
+
+// The customer sees 3, 2, 1 over the live picture and a flash when the
+// shot is taken; the shot itself is the preview without any of them.
+TEST_F(Shooting, CountdownAndFlashAreSeenButNeverShot)
+{
+    startShooting(2);
+    screen->chkDelay->setChecked(true);
+    const ShotCue &cue = screen->shooting->cue();
+    const QRect preview(28, 26, 640, 480);
+    second = 10;
+    shoot();
+    EXPECT_TRUE(cue.isVisible());
+    EXPECT_EQ(cue.digit(), 3);
+    second = 12;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cue.digit() == 2; }));
+    second = 13;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cue.digit() == 1; }));
+    EXPECT_EQ(seams.sounds.count(soundFile(QStringLiteral("ready.wav"))), 1) << "the sound is the self-timer's own";
+
+    const QImage onScreen = screen->grab(preview).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage grabbed = screen->shooting->GrabPreview();
+    EXPECT_NE(onScreen, grabbed) << "the digit is on the screen";
+    EXPECT_TRUE(cue.isVisible()) << "grabbing leaves the digit on show";
+    // A large digit: white with a black edge, a good part of the preview.
+    int white = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            white += onScreen.pixel(x, y) != grabbed.pixel(x, y) && onScreen.pixelColor(x, y) == QColor(Qt::white);
+    EXPECT_GT(white, 2000);
+
+    second = 14;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(shotFile(set, 0)); }));
+    EXPECT_TRUE(cue.flashing());
+    EXPECT_EQ(cue.digit(), 0);
+    EXPECT_EQ(shotOf(0).convertToFormat(QImage::Format_RGB32), grabbed) << "the shot is the preview without the digit";
+    EXPECT_EQ(screen->shooting->GrabPreview(), grabbed) << "nor with the flash";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cue.isHidden(); })) << "the flash is short";
+
+    // Without the self-timer: the flash alone.
+    screen->chkDelay->setChecked(false);
+    shoot();
+    EXPECT_TRUE(cue.flashing());
+    EXPECT_EQ(cue.digit(), 0);
+}
+
+// A frame of one colour with a black (see-through) window in its middle.
+void writeFrame(const QString &frameFile, const QString &maskFile)
+{
+    QImage frame(640, 480, QImage::Format_RGB32);
+    frame.fill(Qt::magenta);
+    ASSERT_TRUE(frame.save(frameFile, "BMP"));
+    QImage mask(640, 480, QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    for (int y = 120; y < 360; ++y)
+        for (int x = 160; x < 480; ++x)
+            mask.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(mask.save(maskFile, "BMP"));
+}
+
+// Without a camera, a retake from the print screen shows the set's digital
+// photo under the frame with the slot on the counter, and keeps what it shows.
+TEST_F(Shooting, DigitalPhotoRetakeShowsAndKeepsThePhoto)
+{
+    const QString frameFile = folder.file(QStringLiteral("frame.bmp"));
+    const QString maskFile = folder.file(QStringLiteral("mask.bmp"));
+    writeFrame(frameFile, maskFile);
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString photoFile = folder.file(QStringLiteral("pose.bmp"));
+    ASSERT_TRUE(picture.save(photoFile, "BMP"));
+    AppState &state = appState();
+    ASSERT_FALSE(state.CameraOnline);
+    state.SlotFrameFiles = {frameFile, frameFile};
+    state.SlotMaskFiles = {maskFile, maskFile};
+    startShooting(2);
+    screen->ReFreshMask();
+    screen->ChangeGet(); // as the frame selection does without a camera
+    seams.prompts->fileAnswers.push_back(photoFile);
+    screen->photo->imgAnNiu_Click(0);
+    shoot();
+    shoot();
+    ASSERT_EQ(printVisits, 1);
+    ASSERT_EQ(shotOf(0).pixelColor(320, 240), QColor(Qt::darkCyan));
+
+    // What the print screen's retake of slot 1 does.
+    state.ReshootPending = true;
+    screen->setNextSlot(1);
+    screen->show();
+    screen->activate();
+    EXPECT_TRUE(screen->lblValue->isVisible());
+    EXPECT_TRUE(screen->lblMax->isVisible());
+    EXPECT_EQ(screen->lblValue->text(), QStringLiteral("1"));
+    EXPECT_TRUE(screen->chkPhoto->isChecked());
+    const QImage shown = screen->shooting->GrabPreview();
+    EXPECT_EQ(shown.pixelColor(320, 240), QColor(Qt::darkCyan)) << "the photo in the frame's window";
+    EXPECT_EQ(shown.pixelColor(20, 20), QColor(Qt::magenta)) << "the frame around it";
+
+    QImage old(640, 480, QImage::Format_RGB32);
+    old.fill(Qt::yellow);
+    ASSERT_TRUE(old.save(shotFile(set, 0), "BMP"));
+    QTest::keyClick(screen->focusWidget() ? screen->focusWidget() : screen.get(), Qt::Key_Return);
+    EXPECT_EQ(printVisits, 2);
+    EXPECT_EQ(shotOf(0).convertToFormat(QImage::Format_RGB32), shown) << "the retake keeps what was shown";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QComboBox>
+#include <functional>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -291,12 +292,59 @@ TEST_F(Editor, EscapeClosesAnOpenPaletteFirstThenAbandons)
     QTest::keyClick(editor->ColorButton1, Qt::Key_Escape);
     EXPECT_FALSE(editor->ColorButton1->isPaletteOpen());
     EXPECT_TRUE(editor->isVisible());
+    seams.prompts->messageAnswers.push_back(Prompts::AnswerYes); // the doodle may go
     QTest::keyClick(editor->ColorButton1, Qt::Key_Escape);
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(editor->result(), QDialog::Rejected);
     EXPECT_EQ(seams.sounds.size(), 1);
     EXPECT_TRUE(seams.sounds.value(0).endsWith("sound/cancel.wav"));
     EXPECT_EQ(readShot(), original);
+}
+
+// 放弃操作 asks 是/否 (否 the default) only when something would be lost:
+// a doodle or a caption, stamped or still floating.
+TEST_F(Editor, AbandoningAsksOnlyWhenEditsWouldBeLost)
+{
+    const struct {
+        const char *edit;
+        std::function<void()> make;
+        bool asks;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"doodle",
+         [this] {
+             emit editor->cmdPaint->Click();
+             drag({100, 100}, {300, 300});
+         },
+         true},
+        {"floating caption", [this] { addCaption(QStringLiteral("生日快乐")); }, true},
+        {"doodle restored",
+         [this] {
+             emit editor->cmdPaint->Click();
+             drag({100, 100}, {300, 300});
+             emit editor->cmdRestore->Click();
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edit);
+        open();
+        c.make();
+        seams.messages.clear();
+        seams.prompts->buttonsAsked.clear();
+        seams.prompts->messageAnswers = {Prompts::AnswerNo, Prompts::AnswerYes};
+        emit editor->cmdCancel->Click();
+        EXPECT_EQ(editor->isVisible(), c.asks) << "否 keeps the editor open";
+        if (c.asks) {
+            EXPECT_EQ(seams.prompts->buttonsAsked, QList<Prompts::Buttons>{Prompts::Buttons::YesNo});
+            emit editor->cmdCancel->Click(); // 是
+            EXPECT_FALSE(editor->isVisible());
+        } else {
+            EXPECT_TRUE(seams.messages.isEmpty());
+        }
+        EXPECT_EQ(editor->result(), QDialog::Rejected);
+        EXPECT_EQ(readShot(), original);
+    }
 }
 
 // Holds the process's file size limit low, so the next large write fails

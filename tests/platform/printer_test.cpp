@@ -122,8 +122,8 @@ TEST_F(SystemPrinter, RefusedJobIsReportedNotSwallowed)
     const qsizetype logged = test::logText().size();
     QString error;
     EXPECT_FALSE(printer->printSheet(detailedSheet(), &error));
-    // The customer reads what to do; what CUPS said goes to the log.
-    EXPECT_EQ(error, QStringLiteral("打印系统拒绝了打印任务，请检查打印机后再打印"));
+    // The customer reads why in Chinese and what to do; what CUPS said goes to the log.
+    EXPECT_EQ(error, QStringLiteral("打印机不接受打印任务，请检查打印机"));
     EXPECT_TRUE(test::logText().mid(logged).contains("the print system refused the job"));
     EXPECT_EQ(cups->spooledDocuments().size(), before);
 }

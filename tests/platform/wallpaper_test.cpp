@@ -57,7 +57,7 @@ TEST_F(DesktopPrograms, GnomeGetsTheLightAndDarkPictureAsOneArgumentEach)
 {
     qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
     program(QStringLiteral("gsettings"));
-    ASSERT_TRUE(makeDesktopWallpaperSetter()->setWallpaper(file));
+    ASSERT_TRUE(makeDesktopWallpaperSetter()->setWallpaper(file, nullptr));
     const QString uri = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded);
     EXPECT_EQ(calls(), QStringList({"set", "org.gnome.desktop.background", "picture-uri", uri, "set",
                                     "org.gnome.desktop.background", "picture-uri-dark", uri}));
@@ -67,7 +67,7 @@ TEST_F(DesktopPrograms, KdeGetsTheFileAsAStringLiteralOfItsScript)
 {
     qputenv("XDG_CURRENT_DESKTOP", "KDE");
     program(QStringLiteral("dbus-send"));
-    ASSERT_TRUE(makeDesktopWallpaperSetter()->setWallpaper(file));
+    ASSERT_TRUE(makeDesktopWallpaperSetter()->setWallpaper(file, nullptr));
     const QString script = calls().join(QLatin1Char('\n')).section(QStringLiteral("string:"), 1);
     EXPECT_TRUE(script.startsWith(QStringLiteral("var f = [\"file:///home/u/my%20pics/$(touch%20x)'%22;")))
         << script.toStdString();
@@ -79,7 +79,7 @@ TEST_F(DesktopPrograms, XfceSetsEveryMonitorsPicture)
     program(QStringLiteral("xfconf-query"), 0,
             QStringLiteral("/backdrop/screen0/monitor0/workspace0/last-image\n/backdrop/screen0/monitorHDMI-1/"
                            "workspace0/last-image\n/backdrop/single-workspace-mode"));
-    ASSERT_TRUE(makeDesktopWallpaperSetter()->setWallpaper(file));
+    ASSERT_TRUE(makeDesktopWallpaperSetter()->setWallpaper(file, nullptr));
     EXPECT_EQ(calls().count(file), 2);
 }
 
@@ -88,16 +88,21 @@ TEST_F(DesktopPrograms, FehServesOtherDesktopsAndAFailingDesktopFallsBack)
     qputenv("XDG_CURRENT_DESKTOP", "GNOME");
     program(QStringLiteral("gsettings"), 1);
     program(QStringLiteral("feh"));
-    ASSERT_TRUE(makeDesktopWallpaperSetter()->setWallpaper(file));
+    ASSERT_TRUE(makeDesktopWallpaperSetter()->setWallpaper(file, nullptr));
     EXPECT_EQ(calls().mid(calls().size() - 2), QStringList({"--bg-scale", file}));
 }
 
-TEST_F(DesktopPrograms, NoWorkingSetterFails)
+// The customer learns whether the computer cannot set wallpapers at all or
+// the desktop turned this one down.
+TEST_F(DesktopPrograms, NoWorkingSetterFailsAndSaysWhy)
 {
     qputenv("XDG_CURRENT_DESKTOP", "MATE");
-    EXPECT_FALSE(makeDesktopWallpaperSetter()->setWallpaper(file));
+    QString why;
+    EXPECT_FALSE(makeDesktopWallpaperSetter()->setWallpaper(file, &why));
+    EXPECT_EQ(why, QStringLiteral("这台电脑上没有可以设置墙纸的桌面程序。"));
     program(QStringLiteral("gsettings"), 1);
-    EXPECT_FALSE(makeDesktopWallpaperSetter()->setWallpaper(file));
+    EXPECT_FALSE(makeDesktopWallpaperSetter()->setWallpaper(file, &why));
+    EXPECT_EQ(why, QStringLiteral("桌面没有接受这张墙纸。"));
     EXPECT_EQ(calls().size(), 4) << "gsettings was asked once";
 }
 

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -92,6 +93,11 @@ protected:
         return *screen;
     }
     void press(QWidget *w, int key) { QTest::keyClick(w, Qt::Key(key)); }
+    // The job runs off the screen's thread; the screen answers when it is done.
+    static void waitForPrint(const frmPrint2 &s)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !s.printing(); }));
+    }
 
     PhotoSetFolder sets;
     ScriptedSeams seams;
@@ -193,6 +199,11 @@ TEST_F(PrintScreen, PrintsTheSheetComposedAtThePageResolutionAndComposesOnce)
     writeSetting(QStringLiteral("autosize"), QStringLiteral("0"));
     frmPrint2 &s = open();
     s.cmdPrint->Click();
+    EXPECT_TRUE(s.printing());
+    EXPECT_TRUE(s.picTip->isVisible());
+    EXPECT_EQ(s.picTip->findChild<QLabel *>(QStringLiteral("Label5"))->text(), QStringLiteral("正在打印…"));
+    s.cmdPrint->Click(); // a second press while the job is on its way sends nothing
+    waitForPrint(s);
     ASSERT_EQ(paper.sheets.size(), 1);
     TemplateSlots layout;
     ASSERT_TRUE(readTemplateSlots(2, layout));
@@ -207,15 +218,19 @@ TEST_F(PrintScreen, PrintsTheSheetComposedAtThePageResolutionAndComposesOnce)
     s.cmdSave->Click();
     EXPECT_EQ(QImage(ui->savePath).size(), QSize(1280, 960));
     s.cmdPrint->Click();
+    waitForPrint(s);
     ASSERT_EQ(paper.sheets.size(), 2);
     EXPECT_TRUE(paper.sheets[1] == expected);
 
     // The next print sends the same composition: the shots are not read again.
     ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
     s.cmdPrint->Click();
+    waitForPrint(s);
     ASSERT_EQ(paper.sheets.size(), 3);
     EXPECT_TRUE(paper.sheets[2] == expected);
-    EXPECT_TRUE(ui->messages.isEmpty()) << ui->messages.join(QLatin1Char('|')).toStdString();
+    const QString sent = QStringLiteral("已发送到打印机");
+    const QString saved = QStringLiteral("相片已保存为：\r\n") + QDir::toNativeSeparators(ui->savePath);
+    EXPECT_EQ(ui->messages, QStringList({sent, saved, sent, sent}));
 }
 
 TEST_F(PrintScreen, PrintFailuresAreShownAndNothingIsSent)
@@ -228,9 +243,11 @@ TEST_F(PrintScreen, PrintFailuresAreShownAndNothingIsSent)
     EXPECT_EQ(ui->messages.value(0), paper.why) << "a stopped printer is reported before anything is sent";
 
     paper.ready = true;
-    paper.refusal = QStringLiteral("打印系统拒绝了打印任务：busy");
+    paper.refusal = QStringLiteral("打印机正忙，请稍后再打印");
     s.PrintPic();
+    waitForPrint(s);
     EXPECT_EQ(ui->messages.value(1), paper.refusal);
+    EXPECT_EQ(ui->titles.value(1), QStringLiteral("错误"));
 
     paper.refusal.clear();
     s.LayoutPreview(); // a new layout marks the composition stale
@@ -274,6 +291,35 @@ TEST_F(PrintScreen, HungPrintSystemIsNoPrinterAndFreezesNothing)
     EXPECT_FALSE(s.picTip->isVisible());
 }
 
+// Through a real scheduler: the customer hears that the job went to the
+// printer, or why the print system would not take it, in Chinese.
+TEST_F(PrintScreen, PrintSystemAnswersReachTheCustomer)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.ok()) << cups.error().toStdString();
+    setPrinter(makeSystemPrinter());
+    shootSet(1, 1);
+    frmPrint2 &s = open();
+    s.cmdPrint->Click();
+    waitForPrint(s);
+    EXPECT_EQ(cups.waitForDocuments(1).size(), 1);
+    EXPECT_EQ(ui->messages, QStringList{QStringLiteral("已发送到打印机")});
+
+    ASSERT_TRUE(cups.client(QStringLiteral("cupsreject"), {PrivateCups::queue()}));
+    s.cmdPrint->Click();
+    waitForPrint(s);
+    EXPECT_EQ(ui->messages.value(1), QStringLiteral("打印机不接受打印任务，请检查打印机"));
+    EXPECT_EQ(ui->titles.value(1), QStringLiteral("错误"));
+
+    // The same refusal when the queue turns jobs away only at submission.
+    QString why;
+    QImage sheet(60, 45, QImage::Format_RGB32);
+    sheet.fill(Qt::red);
+    EXPECT_FALSE(makeSystemPrinter()->printSheet(sheet, &why));
+    EXPECT_EQ(why, QStringLiteral("打印机不接受打印任务，请检查打印机"));
+    EXPECT_EQ(cups.spooledDocuments().size(), 1);
+}
+
 // Through a print scheduler, every way of sizing the sheet reaches the paper
 // at 300 dots per inch, losslessly, from the top left of the printable area
 // and wholly inside it. A4 by hand (210 mm high) is taller than the
@@ -305,10 +351,12 @@ TEST_F(PrintScreen, EverySheetPrintsAtThePageResolutionWithinThePrintableArea)
         writeSetting(QStringLiteral("pssize"), QLatin1String(c.paper));
         frmPrint2 &s = open();
         const int before = int(cups.spooledDocuments().size());
+        ui->messages.clear();
         s.cmdPrint->Click();
+        waitForPrint(s);
         const QStringList docs = cups.waitForDocuments(before + 1);
         ASSERT_EQ(docs.size(), before + 1);
-        EXPECT_TRUE(ui->messages.isEmpty()) << ui->messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(ui->messages, QStringList{QStringLiteral("已发送到打印机")});
 
         PdfFacts pdf;
         ASSERT_TRUE(readPdf(docs.last(), pdf));
@@ -385,6 +433,15 @@ TEST_F(PrintScreen, DeletingOpensTheNeighbourAndTheLastLeavesAnEmptyPage)
 
     s.cobHisPath->setCurrentIndex(0);
     emit s.cobHisPath->activated(0);
+    ui->answer = Prompts::AnswerNo; // 否: nothing goes
+    s.cmdDel->Click();
+    ASSERT_EQ(ui->buttons.size(), 1);
+    EXPECT_EQ(ui->buttons[0], Prompts::Buttons::YesNo);
+    EXPECT_TRUE(ui->messages[0].startsWith(QStringLiteral("要删除这组相片（20240101000000）吗？")));
+    EXPECT_TRUE(QFile::exists(shotFile(photoSetPath(QStringLiteral("20240101000000")), 0)));
+    EXPECT_EQ(s.cobHisPath->count(), 3);
+
+    ui->answer = Prompts::AnswerYes;
     s.cmdDel->Click();
     EXPECT_FALSE(QDir(photoSetPath(QStringLiteral("20240101000000"))).exists());
     EXPECT_EQ(s.cobHisPath->currentText(), QStringLiteral("20240102000000")) << "the next newer set";
@@ -416,11 +473,12 @@ TEST_F(PrintScreen, ASetThatCannotBeDeletedWholeStaysAndSaysSo)
     appState().BrowseOnly = true;
     frmPrint2 &s = open();
 
+    ui->answer = Prompts::AnswerYes;
     s.cmdDel->Click();
     EXPECT_EQ(folderEntries(set), before);
     EXPECT_EQ(s.cobHisPath->currentText(), QStringLiteral("20240101000000"));
-    ASSERT_EQ(ui->messages.size(), 1);
-    EXPECT_TRUE(ui->messages[0].startsWith(QStringLiteral("这组相片无法删除"))) << ui->messages[0].toStdString();
+    ASSERT_EQ(ui->messages.size(), 2); // the question, then why
+    EXPECT_TRUE(ui->messages[1].startsWith(QStringLiteral("这组相片无法删除"))) << ui->messages[1].toStdString();
 }
 
 TEST_F(PrintScreen, PreviewModesAndScrolling)
@@ -496,13 +554,20 @@ TEST_F(PrintScreen, WallpaperOfThePhotoOrTheSheetAndItsFailures)
 
     // The print after a wallpaper composes again, for the page.
     s.PrintPic();
+    waitForPrint(s);
     ASSERT_EQ(paper.sheets.size(), 1);
     EXPECT_EQ(paper.sheets[0].size(), sheetPixels(QSizeF(s.SheetWidth, s.SheetHeight)));
 
+    // A failure says why.
     wallpaperWorks = false;
     s.cmdWP->Click();
-    EXPECT_EQ(ui->messages.last(), QStringLiteral("墙纸设置失败！"));
+    EXPECT_EQ(ui->messages.last(), QStringLiteral("墙纸设置失败！\r\n桌面没有接受这张墙纸。"));
     EXPECT_EQ(ui->titles.last(), QStringLiteral("错误"));
+    wallpaperWorks = true;
+    ASSERT_TRUE(QFile::remove(shotFile(appState().PhotoSetPath, 0)));
+    ui->answer = Prompts::AnswerOk;
+    s.cmdWP->Click();
+    EXPECT_EQ(ui->messages.last(), QStringLiteral("墙纸设置失败！\r\n相片合成失败，请检查相片文件是否还在。"));
 }
 
 TEST_F(PrintScreen, SaveWritesTheSheetOnlyWhenAPathIsChosen)
@@ -527,6 +592,24 @@ TEST_F(PrintScreen, SaveWritesTheSheetOnlyWhenAPathIsChosen)
     ui->savePath = out.filePath(QStringLiteral("missing/folder.bmp"));
     s.cmdSave->Click();
     EXPECT_EQ(ui->messages.last(), QStringLiteral("相片保存失败！"));
+
+    // A name without an ending is saved as a bitmap file and the customer
+    // is told the name; that name taken is asked about first (否 keeps it).
+    const QString bare = out.filePath(QStringLiteral("for grandma"));
+    const QString named = bare + QStringLiteral(".bmp");
+    ui->savePath = bare;
+    s.cmdSave->Click();
+    EXPECT_EQ(QImage(named).size(), QSize(1280, 960));
+    EXPECT_FALSE(QFile::exists(bare));
+    EXPECT_EQ(ui->messages.last(), QStringLiteral("相片已保存为：\r\n") + QDir::toNativeSeparators(named));
+    QFile::resize(named, 10);
+    ui->answer = Prompts::AnswerNo;
+    s.cmdSave->Click();
+    EXPECT_EQ(ui->buttons.last(), Prompts::Buttons::YesNo);
+    EXPECT_EQ(QFileInfo(named).size(), 10);
+    ui->answer = Prompts::AnswerYes;
+    s.cmdSave->Click();
+    EXPECT_EQ(QImage(named).size(), QSize(1280, 960));
 }
 
 TEST_F(PrintScreen, EditOpensTheEditorOnTheSelectedShotAndShowsWhatItWrote)

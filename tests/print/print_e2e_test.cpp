@@ -101,6 +101,10 @@ TEST_F(PrintWalkOnX, KeypadShootsATwoSlotSetAndPrintsItThroughCups)
     studio.key(QStringLiteral("Return"));
     const QStringList docs = cups.waitForDocuments(before + 1, 30000);
     ASSERT_EQ(docs.size(), before + 1) << "nothing reached the print queue";
+    // The studio answers the print with "已发送到打印机"; Enter closes it.
+    QTest::qWait(1500);
+    saveScreen(QStringLiteral("4-printed"));
+    ASSERT_TRUE(keyChangingPreview(QStringLiteral("Return"))) << "the print's answer was not on the screen";
     // A6 at 100 % and 0 mm: 140 x 105 mm, 1653 x 1240 dots at 300 dpi,
     // exactly the sheet the tool composes at that size.
     EXPECT_TRUE(isSheetPrint(docs.last(), QSizeF(140.0, 105.0), QSize(1653, 1240)));

@@ -68,9 +68,11 @@ private:
 class ScriptedWallpaper final : public WallpaperSetter {
 public:
     ScriptedWallpaper(QStringList *files, const bool *works) : files_(files), works_(works) {}
-    bool setWallpaper(const QString &file) override
+    bool setWallpaper(const QString &file, QString *why) override
     {
         files_->append(file);
+        if (!*works_)
+            *why = QStringLiteral("桌面没有接受这张墙纸。");
         return *works_;
     }
 
@@ -82,10 +84,11 @@ private:
 // Messages answered with `answer`; the save dialog answers `savePath`.
 class PrintPrompts final : public Prompts {
 public:
-    int message(QWidget *, const QString &text, const QString &title, Icon, Buttons) override
+    int message(QWidget *, const QString &text, const QString &title, Icon, Buttons asked) override
     {
         messages.append(text);
         titles.append(title);
+        buttons.append(asked);
         return answer;
     }
     QString fileDialog(QWidget *, const FileQuestion &question) override
@@ -95,6 +98,7 @@ public:
     }
     QStringList messages;
     QStringList titles;
+    QList<Buttons> buttons;
     QStringList dialogs;
     int answer = AnswerOk;
     QString savePath;

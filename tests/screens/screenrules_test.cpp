@@ -307,6 +307,7 @@ TEST_F(Screens, SecondClickOfADoubleClickNeverLandsOnTheNextScreen)
     personClick(manager, QPoint(740, 408), clock + interval / 2);
     const QLabel *secondSlot = manager->findChild<QLabel *>(QStringLiteral("imgXK_1"));
     EXPECT_TRUE(secondSlot && secondSlot->isVisible()) << "template 5 with its two slots is not shown";
+    seams.prompts->messageAnswers.push_back(Prompts::AnswerYes); // the deletion's question
     personClick(manager, manage, clock += 2 * interval);
     EXPECT_EQ(readTemplateDatabase().size(), kTemplates.size() - 1);
     personClick(manager, QPoint(740, 488), clock += 2 * interval); // 退出

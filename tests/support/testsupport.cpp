@@ -41,9 +41,10 @@ template <typename T> T takeFront(std::deque<T> &queue)
 
 } // namespace
 
-int ScriptedPrompts::message(QWidget *, const QString &text, const QString &, Icon, Buttons)
+int ScriptedPrompts::message(QWidget *, const QString &text, const QString &, Icon, Buttons buttons)
 {
     log_->append(text);
+    buttonsAsked.append(buttons);
     return messageAnswers.empty() ? answer_ : takeFront(messageAnswers);
 }
 

@@ -76,6 +76,7 @@ public:
     std::deque<QColor> colorAnswers;
     std::deque<QString> inputAnswers;
 
+    QList<Buttons> buttonsAsked; // of each message, in order
     std::vector<FileQuestion> fileQuestions;
     QList<QFont> fontsOffered;
     QList<QColor> colorsOffered; // the starting colour of each colour dialog

@@ -186,9 +186,10 @@ TEST_F(TemplateScreensUnderFailure, ManagerKeepsATemplateItCannotDelete)
     writeTemplateDatabase(folder.path(), kTwo);
     QPointer<frmMBMgr> screen = open<frmMBMgr>(ScreenId::TemplateManager);
     LockHolder holder(folder.path());
+    seams.prompts->messageAnswers.push_back(Prompts::AnswerYes);
     click(screen->LQCommand1[2]);
-    ASSERT_EQ(seams.messages.size(), 1);
-    EXPECT_TRUE(seams.messages[0].contains(templateDbBusyMessage())) << seams.messages[0].toStdString();
+    ASSERT_EQ(seams.messages.size(), 2); // the question, then why
+    EXPECT_TRUE(seams.messages[1].contains(templateDbBusyMessage())) << seams.messages[1].toStdString();
     EXPECT_EQ(screen->templates->ShownTemplateId, 1);
     holder.release();
     EXPECT_EQ(readTemplateDatabase(), kTwo);

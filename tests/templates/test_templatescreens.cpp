@@ -372,6 +372,14 @@ TEST_F(TemplateScreens, ManagerDeletesAndShowsTheFirstRemainingTemplate)
     click(screen->LQCommand1[1]);
     EXPECT_EQ(screen->templates->ShownTemplateId, 9);
 
+    // Asked first, 否 the default: the scripted 否 keeps it.
+    seams.prompts->messageAnswers.push_back(Prompts::AnswerNo);
+    click(screen->LQCommand1[2]);
+    EXPECT_EQ(seams.prompts->buttonsAsked, QList<Prompts::Buttons>{Prompts::Buttons::YesNo});
+    EXPECT_EQ(readTemplateDatabase(), kThree);
+    seams.messages.clear();
+
+    seams.prompts->messageAnswers.push_back(Prompts::AnswerYes);
     click(screen->LQCommand1[2]); // deletes 9, shows 2 (the first), not 5
     EXPECT_EQ(screen->templates->ShownTemplateId, 2);
     EXPECT_EQ(slotsShown(*screen->templates), kThree[0].slotRows);
@@ -380,10 +388,13 @@ TEST_F(TemplateScreens, ManagerDeletesAndShowsTheFirstRemainingTemplate)
     EXPECT_EQ(readTemplateDatabase(), (QList<TemplateRows>{kThree[0], kThree[1]}));
 
     click(screen->LQCommand1[1]);
+    seams.messages.clear();
+    seams.prompts->messageAnswers = {Prompts::AnswerYes, Prompts::AnswerYes};
     click(screen->LQCommand1[2]);
-    EXPECT_TRUE(seams.messages.isEmpty());
+    EXPECT_EQ(seams.messages.size(), 1) << "the question only";
+    seams.messages.clear();
     click(screen->LQCommand1[2]); // the last one
-    EXPECT_EQ(seams.messages, QStringList{kNoTemplate});
+    EXPECT_EQ(seams.messages.value(1), kNoTemplate);
     EXPECT_TRUE(readTemplateDatabase().isEmpty());
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(screen->LQCommand1[i]->isEnabled()) << i;

@@ -1,0 +1,281 @@
+#include "templatefixture.h"
+#include "testsupport.h"
+
+#include "apps/xingqu/studioscreens.h"
+#include "cipher/creditlines.h"
+#include "compose/frmxqpai.h"
+#include "controls/lqcommand.h"
+#include "frames/photosetfolder.h"
+#include "platform/printer.h"
+#include "platform/prompts.h"
+#include "print/photoset.h"
+#include "shell/appstate.h"
+#include "shell/screens.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace xq;
+using namespace xq::test;
+
+namespace {
+
+// xingqu's screens on a program folder with one two-slot template and one
+// frame category, printing into a file.
+class Cancel : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        qputenv("XQPAI_CAMERA", "none");
+        resetAppState();
+        appState().SkinId = QStringLiteral("101");
+        writeTemplateDatabase(folder.path(), {{5, {QRect(8, 123, 312, 234), QRect(320, 123, 312, 234)}}});
+        QDir(folder.path()).mkpath(QStringLiteral("bkg/flowers"));
+        QDir(folder.path()).mkpath(QStringLiteral("photo"));
+        QImage frame(64, 48, QImage::Format_RGB32);
+        frame.fill(Qt::darkGreen);
+        frame.save(folder.file(QStringLiteral("bkg/flowers/f01.bmp")), "BMP");
+        setPrinter(makePdfPrinter(folder.file(QStringLiteral("out.pdf"))));
+        registerTemplateScreens();
+        registerFrameScreens();
+        registerPrintScreen();
+        main = std::make_unique<frmXqpai>();
+        setMainScreen(main.get());
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != main.get() && w->isVisible())
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setMainScreen(nullptr);
+        setPrinter(nullptr);
+    }
+
+    QWidget *open(ScreenId id)
+    {
+        QWidget *screen = showScreen(id);
+        main->hide();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
+        return screen;
+    }
+
+    // The main screen as the frame selection's OK leaves it: a template, a
+    // fresh set folder, the counter at 1 of 2.
+    void startShooting()
+    {
+        AppState &state = appState();
+        state.CurTemplateId = 5;
+        state.SlotCount = 2;
+        state.BrowseOnly = false;
+        state.PhotoSetPath = CreatePhotoSetFolder(folder.file(QStringLiteral("photo")), QDateTime::currentDateTime());
+        ASSERT_FALSE(state.PhotoSetPath.isEmpty());
+        main->readyForShooting(2);
+        main->activate();
+    }
+
+    // Both shots of the set on disk, as the print screen finds them after shooting.
+    void shootBoth()
+    {
+        for (int slot = 0; slot < 2; ++slot) {
+            QImage shot(640, 480, QImage::Format_RGB32);
+            shot.fill(slot ? Qt::blue : Qt::red);
+            ASSERT_TRUE(shot.save(shotFile(appState().PhotoSetPath, slot), "BMP"));
+        }
+    }
+
+    static void press(Qt::Key key)
+    {
+        QTest::keyClick(QApplication::activeWindow()->windowHandle(), key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TempProgramFolder folder;
+    ScriptedSeams seams;
+    std::unique_ptr<frmXqpai> main;
+};
+
+struct CancelCase {
+    const char *name;
+    // Leaves the screen to cancel in front and returns it.
+    QWidget *(*start)(Cancel &);
+    // The screen's cancel.
+    void (*cancel)(Cancel &, QWidget *front);
+    bool setKept; // the set folder stays (it holds shots)
+};
+
+void PrintTo(const CancelCase &c, std::ostream *os) { *os << c.name; }
+
+void clickCancel(Cancel &, QWidget *front)
+{
+    auto *button = front->findChild<LQCommand *>(QStringLiteral("cmdCancel"));
+    ASSERT_NE(button, nullptr);
+    emit button->Click();
+}
+
+const CancelCase kCases[] = {
+    {"TemplateSelection", [](Cancel &c) { return c.open(ScreenId::TemplateSelect); }, clickCancel, false},
+    {"FrameSelection",
+     [](Cancel &c) {
+         appState().CurTemplateId = 5;
+         appState().SlotCount = 2;
+         return c.open(ScreenId::FrameSelect);
+     },
+     clickCancel, false},
+    {"ShootingGiveUp",
+     [](Cancel &c) {
+         c.startShooting();
+         return static_cast<QWidget *>(c.main.get());
+     },
+     [](Cancel &c, QWidget *) { emit c.main->cmdCancel->Click(); }, false},
+    {"ShootingEsc",
+     [](Cancel &c) {
+         c.startShooting();
+         return static_cast<QWidget *>(c.main.get());
+     },
+     [](Cancel &, QWidget *) { Cancel::press(Qt::Key_Escape); }, false},
+    {"DigitalPhotoEsc",
+     [](Cancel &c) {
+         c.startShooting();
+         c.main->ChangeGet();
+         return static_cast<QWidget *>(c.main.get());
+     },
+     [](Cancel &, QWidget *) { Cancel::press(Qt::Key_Escape); }, false},
+    {"PrintAfterShooting",
+     [](Cancel &c) {
+         c.startShooting();
+         c.shootBoth();
+         return c.open(ScreenId::Print);
+     },
+     clickCancel, true},
+    {"PrintBrowsing",
+     [](Cancel &c) {
+         emit c.main->cmdPrint->Click();
+         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() &&
+                                                 QApplication::activeWindow()->objectName() == "frmPrint2"; }));
+         return QApplication::activeWindow();
+     },
+     clickCancel, false},
+};
+
+class EveryCancel : public Cancel, public ::testing::WithParamInterface<CancelCase> {};
+
+// Whichever screen the customer leaves, the main screen is the idle screen
+// as at start and works: Enter on it opens the template selection.
+TEST_P(EveryCancel, LeavesAWorkingIdleScreen)
+{
+    const CancelCase &c = GetParam();
+    QPointer<QWidget> front = c.start(*this);
+    ASSERT_TRUE(front);
+    const QString set = appState().PhotoSetPath;
+    c.cancel(*this, front);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->isVisible() && QApplication::activeWindow() == main.get(); }));
+    EXPECT_EQ(appState().CurTemplateId, 0);
+    EXPECT_FALSE(appState().ReshootPending);
+    EXPECT_TRUE(main->cmdBegin->isEnabled());
+    EXPECT_TRUE(main->cmdPrint->isEnabled());
+    EXPECT_EQ(main->cmdBegin->foreColor(), QColor(0, 0, 255));
+    EXPECT_FALSE(main->cmdShot->isEnabled());
+    EXPECT_FALSE(main->cmdSwitch->isEnabled());
+    EXPECT_FALSE(main->cmdExit->isHidden());
+    EXPECT_TRUE(main->cmdCancel->isHidden());
+    EXPECT_FALSE(main->PicMovie->isHidden());
+    EXPECT_TRUE(main->picCap->isHidden());
+    EXPECT_TRUE(main->picPhoto->isHidden());
+    EXPECT_TRUE(main->fraPicControl->isHidden());
+    EXPECT_FALSE(main->chkPhoto->isChecked());
+    EXPECT_TRUE(main->lblValue->isHidden());
+    EXPECT_TRUE(main->lblMax->isHidden());
+    EXPECT_EQ(main->lblValue->text(), QStringLiteral("00"));
+    const QStringList credits = creditLines();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(main->txtAD[i]->isHidden());
+        EXPECT_EQ(main->txtAD[i]->text(), credits.value(i));
+    }
+    EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join(QLatin1Char('|')).toStdString();
+    if (!set.isEmpty()) {
+        EXPECT_EQ(QDir(set).exists(), c.setKept) << set.toStdString();
+    }
+
+    press(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([] {
+        return QApplication::activeWindow() && QApplication::activeWindow()->objectName() == "frmMBSel";
+    })) << "开始制作 did not open the template selection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EveryCancel, ::testing::ValuesIn(kCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Giving up once a shot exists asks first, 否 the default: 否 goes on
+// shooting with nothing lost, 是 ends the game and keeps the shot's set.
+TEST_F(Cancel, GivingUpAfterAShotAsksFirst)
+{
+    startShooting();
+    const QString set = appState().PhotoSetPath;
+    QImage shot(640, 480, QImage::Format_RGB32);
+    shot.fill(Qt::red);
+    ASSERT_TRUE(shot.save(shotFile(set, 0), "BMP"));
+    main->setNextSlot(2);
+
+    for (const int answer : {int(Prompts::AnswerNo), int(Prompts::AnswerYes)}) {
+        seams.messages.clear();
+        seams.prompts->messageAnswers.push_back(answer);
+        press(Qt::Key_Escape);
+        ASSERT_EQ(seams.messages.size(), 1);
+        EXPECT_TRUE(seams.messages[0].startsWith(QStringLiteral("确定要放弃这次拍照吗？")));
+        EXPECT_EQ(seams.prompts->buttonsAsked.value(0), Prompts::Buttons::YesNo);
+        seams.prompts->buttonsAsked.clear();
+        const bool left = answer == Prompts::AnswerYes;
+        EXPECT_EQ(appState().CurTemplateId, left ? 0 : 5);
+        EXPECT_EQ(main->cmdShot->isEnabled(), !left);
+        EXPECT_EQ(main->cmdBegin->isEnabled(), left);
+        EXPECT_EQ(main->lblValue->text(), left ? QStringLiteral("00") : QStringLiteral("2"));
+        EXPECT_TRUE(QFile::exists(shotFile(set, 0)));
+    }
+}
+
+// The real question box: 否 is the default button, so Enter answers 否, and
+// so does Esc; only 是 itself answers 是.
+TEST_F(Cancel, RealQuestionBoxDefaultsToNo)
+{
+    setPrompts(nullptr);
+    const struct {
+        const char *how;
+        void (*answer)(QMessageBox *);
+        bool yes;
+    } cases[] = {
+        {"Enter", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); }, false},
+        {"Esc", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); }, false},
+        {"是", [](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        bool defaultIsNo = false;
+        QTimer::singleShot(0, main.get(), [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+            c.answer(box);
+        });
+        EXPECT_EQ(askBeforeLosing(main.get(), QStringLiteral("要删除吗？"), QStringLiteral("提示")), c.yes);
+        EXPECT_TRUE(defaultIsNo);
+    }
+}
+
+} // namespace
