@@ -136,7 +136,10 @@ class PrivateCups:
 class Studio:
     """The real xingqu in a program folder of its own, with the virtual camera."""
 
-    def __init__(self, app, work, cups_server):
+    # No banner fetch, no self-timer, A6 at 100 % chosen by hand.
+    SETTINGS = {"adurl": "", "delay": "0", "pssize": "2", "sfhm": "50", "sfbfb": "2", "autosize": "0"}
+
+    def __init__(self, app, work, cups_server, settings=None):
         self.app = app
         self.home = os.path.join(work, "home")
         self.photo = os.path.join(self.home, "photo")
@@ -144,8 +147,7 @@ class Studio:
         copy_shipped_data(app, self.home)
         os.makedirs(os.path.join(self.config, "xqpai"))
         with open(os.path.join(self.config, "xqpai", "xqpai.ini"), "w") as f:
-            # No banner fetch, no self-timer, A6 at 100 % chosen by hand.
-            f.write("[config]\nadurl=\ndelay=0\npssize=2\nsfhm=50\nsfbfb=2\nautosize=0\n")
+            f.write("[config]\n" + "".join(f"{k}={v}\n" for k, v in {**self.SETTINGS, **(settings or {})}.items()))
         self.env = dict(os.environ, XQPAI_HOME=self.home, XDG_CONFIG_HOME=self.config,
                         XDG_STATE_HOME=os.path.join(work, "state"), QT_QPA_PLATFORM="xcb",
                         XQPAI_CAMERA="test", CUPS_SERVER=cups_server)
@@ -213,7 +215,6 @@ class Studio:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
-        self.log.close()
 
 
 def copy_shipped_data(app, home):
