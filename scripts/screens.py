@@ -36,6 +36,7 @@ SETTLE_SECONDS = 1.5
 
 def picture(window, out, name):
     """Saves the window as it is on the screen, cut to its place."""
+    subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)  # the pointer out of the picture
     time.sleep(SETTLE_SECONDS)
     geometry = dict(line.split("=") for line in
                     subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
@@ -50,7 +51,6 @@ def picture(window, out, name):
 def click(window, x, y):
     """A pointer click at a place of the window, for what the keypad leaves to the operator."""
     subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], check=True)
-    subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)  # out of the pictures
 
 
 def new_window(name, known):

@@ -382,13 +382,11 @@ def open_history(studio):
     studio.wait_other_screen("the history")
 
 
-def delete_shown_set(studio, opens):
-    """删除相片 on the set the history shows. The first focus is 打印相片, three
-    buttons below it; on a set that does not open (打印相片, 保存相片 and
-    编辑相片 greyed) it is the sheet's scroll bar, above 重拍照片 (greyed in
-    the history) and 设为墙纸."""
+def delete_shown_set(studio):
+    """删除相片 on the set the history shows, three buttons above 打印相片 (the
+    first focus), asked and answered 是."""
     count = len(studio.sets())
-    press(*(["Up"] * 3 if opens else ["Down"] * 2), "Return")
+    press("Up", "Up", "Up", "Return")
     answer_yes_if_asked(studio)
     wait_for("the set to go", lambda: len(studio.sets()) < count, 30, studio)
 

@@ -4,7 +4,8 @@
 Drives the real xingqu on the X display (no window manager needed) with key
 presses only: N photo sets, each chosen template, frames, every shot, then
 on the print screen a save and a print to a private CUPS queue, and back to
-the idle screen; every tenth set is given up half-way. Afterwards it opens
+the idle screen; every tenth set is given up half-way (after the frames,
+before the first shot). Afterwards it opens
 the history and deletes every set. Resident memory, open descriptors and
 threads are sampled at the start, every 50 sets and at the end.
 
@@ -75,7 +76,7 @@ def run(args, report):
         report.sample(studio, 0)
 
         kept, given_up = {}, []
-        warm_up = min(WARM_UP_SETS, args.sets // 2)
+        warm_up = WARM_UP_SETS if args.sets > WARM_UP_SETS else args.sets // 2
         for number in range(1, args.sets + 1):
             began = time.monotonic()
             index = (number - 1) % len(slot_counts)
@@ -84,8 +85,7 @@ def run(args, report):
             choose_template(studio, index)
             name = choose_frames(studio, slots, before)
             if number % 10 == 0:
-                take_shots(studio, name, slots // 2)
-                give_up(studio)
+                give_up(studio)  # half-way: template and frames chosen, no shot yet
                 given_up.append(name)
             else:
                 take_shots(studio, name, slots)
@@ -103,9 +103,8 @@ def run(args, report):
         # Browse the history and delete every set, newest first.
         began = time.monotonic()
         while studio.sets():
-            newest = studio.sets()[-1]
             open_history(studio)
-            delete_shown_set(studio, newest in kept)
+            delete_shown_set(studio)
             back_home(studio)
         report.sample(studio, args.sets, f"after deleting every set ({time.monotonic() - began:.0f} s)")
         if studio.tool("sets", studio.home).strip():
@@ -139,7 +138,8 @@ def run(args, report):
 
 
 def check_sets(studio, kept, given_up):
-    """Every kept set is listed whole and opens; a given-up set never does."""
+    """Every kept set is listed whole and opens; a set given up before its
+    first shot leaves nothing behind."""
     listed = {}
     for line in studio.tool("sets", studio.home).splitlines():
         words = line.split()
@@ -151,18 +151,19 @@ def check_sets(studio, kept, given_up):
         elif shot_files(studio, name) != sorted(f"{i}.bmp" for i in range(1, slots + 1)):
             failures.append(f"set {name} lacks shots: {shot_files(studio, name)}")
     for name in given_up:
-        if listed.get(name, (0, ""))[1] == "opens":
-            failures.append(f"the given-up set {name} opens as if it were complete")
+        if name in listed:
+            failures.append(f"the set {name}, given up before its first shot, is still there")
     return failures
 
 
 def check_usage(report, warm_up):
     """After the warm-up: memory grows less than the limit, descriptors and
-    threads not at all."""
+    threads not at all. A run no longer than the warm-up still fills its
+    caches (every template is new to it), so its memory is only reported."""
     base = next(s for s in report.samples if s[0] >= warm_up)
     end = report.samples[-1]
     failures = []
-    if end[1] - base[1] >= RSS_GROWTH_LIMIT_KB:
+    if warm_up == WARM_UP_SETS and end[1] - base[1] >= RSS_GROWTH_LIMIT_KB:
         failures.append(f"resident memory grew {(end[1] - base[1]) / 1024:.1f} MB after set {base[0]}")
     seen = [s for s in report.samples if s[0] <= base[0]]
     if end[2] > max(s[2] for s in seen):

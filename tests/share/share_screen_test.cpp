@@ -124,8 +124,9 @@ TEST_F(ShareOnPrintScreen, HistorySetsShowTheirOwnCodeAndADeletedOneNone)
     EXPECT_EQ(scanScreen(print, scratch.path()), expectedUrl(newer, QStringLiteral("20240102120000")));
     EXPECT_FALSE(QFile::exists(older + QLatin1String(kShareTokenFile))) << "a set gets a token when it is shown";
 
-    // Deleting the newest shows the older one and its code.
+    // Deleting the newest (asked first, answered 是) shows the older one and its code.
     const QString newerUrl = print.shareCode->url();
+    seams.prompts->messageAnswers = {Prompts::AnswerYes, Prompts::AnswerYes};
     emit print.cmdDel->Click();
     QCoreApplication::processEvents();
     ASSERT_FALSE(QFile::exists(newer));
