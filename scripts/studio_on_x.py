@@ -254,7 +254,9 @@ def start_studio(studio):
     studio.prepare_frames()
     studio.start()
     splash = wait_for("the splash", studio.front_window, 60, studio)
-    studio.main_window = studio.wait_for_front("the main screen", lambda w: w != splash, 60)
+    # The main screen takes the keyboard once the splash has handed over.
+    studio.main_window = studio.wait_for_front(
+        "the main screen", lambda w: w != splash and xdotool("getwindowfocus") == [w], 60)
 
 
 def open_templates(studio):
