@@ -518,7 +518,6 @@ void frmXqpai::Command2_Click()
 void frmXqpai::chkDelay_Click()
 {
     writeSetting(QStringLiteral("delay"), chkDelay->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    setFocus(); // Enter then shoots
 }
 
 void frmXqpai::chkForce_Click()

@@ -125,8 +125,10 @@ private:
             hide();
             return;
         }
+        // A control at the window's edge wears the ring inside its own edge
+        // there, so that no side of it is cut off.
         const QRect around(target_->mapTo(parentWidget(), QPoint(0, 0)), target_->size());
-        const QRect outer = around.adjusted(-kOutside, -kOutside, kOutside, kOutside);
+        const QRect outer = around.adjusted(-kOutside, -kOutside, kOutside, kOutside).intersected(parentWidget()->rect());
         setGeometry(outer);
         setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(kWidth, kWidth, -kWidth, -kWidth))));
         raise();
@@ -187,6 +189,18 @@ bool keepsArrow(const QWidget *control, int key)
     return false;
 }
 
+// Opens the list of `combo` with the choice `step` away from its current one
+// highlighted; nothing is chosen until Enter takes the highlighted one.
+void openList(QComboBox *combo, int step)
+{
+    combo->showPopup();
+    QAbstractItemView *list = combo->view();
+    const QModelIndex next =
+        combo->model()->index(combo->currentIndex() + step, combo->modelColumn(), combo->rootModelIndex());
+    if (next.isValid())
+        list->setCurrentIndex(next);
+}
+
 // Presses `control` as Enter does: clicks, toggles, opens.
 void press(QWidget *control)
 {
@@ -196,9 +210,6 @@ void press(QWidget *control)
         button->click();
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         combo->showPopup();
-    } else if (auto *view = qobject_cast<QAbstractItemView *>(control)) {
-        if (view->currentIndex().isValid())
-            emit view->activated(view->currentIndex());
     } else {
         const QPointF middle = QRectF(control->rect()).center();
         const QPointF global = control->mapToGlobal(middle);
@@ -234,6 +245,13 @@ public:
 
     void setPath(const QList<QList<QWidget *>> &groups);
     bool inPath(const QWidget *widget) const { return place(widget).group >= 0; }
+    // Moves the focus from `control` along the path as `arrow` does.
+    void leave(const QWidget *control, int arrow)
+    {
+        const Place at = place(control);
+        if (at.group >= 0)
+            arrowAlongPath(at, arrow);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -277,9 +295,9 @@ private:
     QWidget *screen_;
     bool pathSet_ = false;
     QList<QList<QPointer<QWidget>>> path_;
-    const QEvent *lastEvent_ = nullptr; // the key press last delivered, and to what
-    QPointer<QWidget> lastTarget_;
     QPointer<QWidget> beforeDialog_; // the focus when a dialog blocked the screen
+    QPointer<QWidget> opener_;       // the same, once the dialog has closed
+    bool returnPending_ = false;     // the screen is to be active again first
     std::optional<Press> armedSince_; // last press before the screen appeared
     bool swallowing_ = false;           // a press was ignored; so is its release
 };
@@ -439,8 +457,7 @@ void ScreenRules::moveToNeighbour(const QWidget *gone)
 // focus again, unless it discards; then its neighbour has it.
 void ScreenRules::returnAfterDialog()
 {
-    QWidget *opener = beforeDialog_;
-    beforeDialog_.clear();
+    QWidget *opener = opener_;
     if (mayReturnTo(opener))
         return opener->setFocus(Qt::ActiveWindowFocusReason);
     if (opener && onScreen(opener) && inPath(opener)) {
@@ -460,8 +477,13 @@ bool ScreenRules::pathKey(QWidget *focus, QKeyEvent *event)
     const bool tab = key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier);
     const bool backtab = key == Qt::Key_Backtab || (key == Qt::Key_Tab && (modifiers & Qt::ShiftModifier));
     const Place at = place(focus);
-    if (focus != screen_ && isArrow(key) && keepsArrow(focus, key))
-        return false;
+    if (focus != screen_ && isArrow(key) && keepsArrow(focus, key)) {
+        auto *combo = qobject_cast<QComboBox *>(focus);
+        if (!combo || at.group < 0)
+            return false;
+        openList(combo, key == Qt::Key_Down ? +1 : -1);
+        return true;
+    }
     if (focus == screen_ || at.group < 0) {
         // From the screen itself (or a control a click gave the focus), the
         // path starts at its ends.
@@ -474,6 +496,16 @@ bool ScreenRules::pathKey(QWidget *focus, QKeyEvent *event)
     if (tab || backtab)
         return moveAlongPath(at, tab ? +1 : -1);
     if (isEnterKey(event)) {
+        if (qobject_cast<QAbstractItemView *>(focus) || qobject_cast<QAbstractSlider *>(focus)) {
+            // A list opens its current item on Enter itself, a slider has
+            // nothing to press; both let the key go on, to the default
+            // button of a dialog.
+            if (event->key() != Qt::Key_Slash)
+                return false;
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+            QCoreApplication::sendEvent(focus, &enter);
+            return true;
+        }
         press(focus);
         return true;
     }
@@ -494,19 +526,18 @@ bool ScreenRules::arrowAlongPath(Place at, int key)
 
 // A key press on the screen, as it is delivered: first to the control with
 // the focus (or the screen), then, when that control lets it go, to its
-// parents in turn.
+// parents in turn. Only a control that let the key go makes a parent of it
+// see the key, so a parent of the focus sees the same press a second time.
 bool ScreenRules::key(QWidget *target, QKeyEvent *event)
 {
-    if (event == lastEvent_ && lastTarget_ && target != lastTarget_ && target->isAncestorOf(lastTarget_)) {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && target != focus && target->isAncestorOf(focus)) {
         // A list at its first or last item let the arrow go.
-        QWidget *control = lastTarget_;
-        if (!isArrow(event->key()) || !keepsArrow(control, event->key()))
+        if (!isArrow(event->key()) || !keepsArrow(focus, event->key()))
             return false;
-        const Place at = place(control);
+        const Place at = place(focus);
         return at.group >= 0 && arrowAlongPath(at, event->key());
     }
-    lastEvent_ = event;
-    lastTarget_ = target;
     if (preview && preview(target, event))
         return true;
     if (isCancelKey(event, target)) {
@@ -558,19 +589,32 @@ bool ScreenRules::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         armedSince_ = lastPress;
         swallowing_ = false;
+        returnPending_ = false; // shown anew, the screen starts from its first focus
         clickFocusOnly();
         takeFocus();
         return false;
     case QEvent::WindowBlocked:
         beforeDialog_ = screen_->focusWidget();
+        returnPending_ = false;
+        return false;
+    case QEvent::WindowActivate:
+        // A screen may set its own focus when it becomes active again; the
+        // control that opened the dialog takes it back once that is done.
+        if (returnPending_) {
+            returnPending_ = false;
+            QMetaObject::invokeMethod(this, [this] { returnAfterDialog(); }, Qt::QueuedConnection);
+        }
         return false;
     case QEvent::EnabledChange:
     case QEvent::WindowUnblocked:
         // Enabled again (the about box or the splash screen let it go), or
         // a dialog in front of it closed: the keyboard comes back.
         if (screen_->isEnabled() && screen_->isVisible()) {
-            if (type == QEvent::WindowUnblocked)
+            if (type == QEvent::WindowUnblocked) {
+                opener_ = beforeDialog_;
+                returnPending_ = true;
                 returnAfterDialog();
+            }
             screen_->activateWindow();
         }
         return false;
@@ -588,6 +632,68 @@ bool ScreenRules::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+// Dialogs and pop-up lists the studio opens without rules of their own
+// (message boxes, file, colour and font dialogs, a combo box's list): keypad
+// "*" is their Esc and keypad "/" their Enter, as on the screens, and a modal
+// one takes the keyboard when shown, with or without a window manager.
+class PlainWindowKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::KeyPress) || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (ScreenRules::find(widget->window()))
+            return false;
+        if (type == QEvent::Show) {
+            if (widget->isWindow() && widget->isModal())
+                widget->activateWindow();
+            return false;
+        }
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (leavesList(widget, key->key()))
+            return true;
+        if (!(key->modifiers() & Qt::KeypadModifier))
+            return false;
+        if (key->key() == Qt::Key_Asterisk)
+            return sendInstead(widget, Qt::Key_Escape, Qt::NoModifier);
+        if (key->key() == Qt::Key_Slash && !isTextBox(widget))
+            return sendInstead(widget, Qt::Key_Enter, Qt::KeypadModifier);
+        return false;
+    }
+
+private:
+    // Up on the first choice of a combo box's open list, or Down on its last,
+    // closes the list unchanged and moves along the combo box's path, as the
+    // arrow does at the ends of any list.
+    static bool leavesList(QWidget *widget, int key)
+    {
+        auto *combo = qobject_cast<QComboBox *>(widget->window()->parentWidget());
+        if (!combo || !vertical(key) || combo->view() != widget)
+            return false;
+        auto *rules = combo->window()->findChild<ScreenRules *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!rules || !rules->inPath(combo))
+            return false;
+        const int row = combo->view()->currentIndex().row();
+        if (key == Qt::Key_Up ? row > 0 : row < combo->count() - 1)
+            return false;
+        combo->hidePopup();
+        rules->leave(combo, key);
+        return true;
+    }
+
+    static bool sendInstead(QWidget *target, int key, Qt::KeyboardModifiers modifiers)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(target, &press);
+        return true;
+    }
+};
+
 } // namespace
 
 void installScreenRules(QWidget *screen, std::function<void()> cancel, QWidget *firstFocus)
@@ -595,6 +701,7 @@ void installScreenRules(QWidget *screen, std::function<void()> cancel, QWidget *
     static const bool markFollows = [] {
         QObject::connect(qApp, &QApplication::focusChanged, qApp,
                          [](QWidget *, QWidget *now) { FocusMark::follow(now); });
+        qApp->installEventFilter(new PlainWindowKeys(qApp));
         return true;
     }();
     Q_UNUSED(markFollows);

@@ -29,6 +29,10 @@ namespace xq {
 //   stamp and always pass.
 // - Every control that has the focus, on any window of the program, wears the
 //   one focus mark: a thick black-yellow-black ring round it.
+// - Every dialog or pop-up list of the program without rules of its own
+//   (message and question boxes, file, colour and font dialogs, a combo box's
+//   open list) takes keypad "*" as its Esc (the cancel or 否 answer) and
+//   keypad "/" as its Enter; a modal one takes the keyboard when shown.
 void installScreenRules(QWidget *screen, std::function<void()> cancel, QWidget *firstFocus = nullptr);
 
 // What Esc and keypad "*" do on `screen` when that differs from what a close
@@ -55,14 +59,19 @@ void setKeyPreview(QWidget *screen, std::function<bool(QWidget *, QKeyEvent *)> 
 // - Tab and Shift+Tab walk every control of the path one by one, round.
 // - A control that moves through items of its own keeps the arrows of its
 //   axis while it can move: a list or a grid keeps them all, a combo box Up
-//   and Down (its choice applies at once, as a click in its list does), a
-//   slider or a scroll bar those along its length, a text box Left and Right.
-//   At its first or last item (a slider at its end) the arrow moves along the
-//   path as above.
+//   and Down, a slider or a scroll bar those along its length, a text box
+//   Left and Right. At its first or last item (a slider at its end) the
+//   arrow moves along the path as above.
+// - A combo box never applies a choice on an arrow: its Up or Down opens its
+//   list with the next choice highlighted; in the open list Up and Down move
+//   the highlight, Enter takes it (as a click in the list does) and Esc
+//   closes the list unchanged. At the list's first or last choice the arrow
+//   closes it unchanged and moves along the path.
 // - Enter, keypad Enter and keypad "/" press the focused control of the path:
 //   a button is clicked, a check box toggled, a combo box opens its list, a
-//   list or a grid opens its current item, and any other control (a picture
-//   that takes clicks) gets a click in its middle.
+//   list or a grid opens its current item, a slider or a scroll bar does
+//   nothing (in a dialog, Enter then goes on to the default button), and any
+//   other control (a picture that takes clicks) gets a click in its middle.
 // - When the focused control greys out or disappears, the focus goes to its
 //   neighbour in the same group (the next, else the previous one), and only
 //   when the group has none to the next group that can take it.
