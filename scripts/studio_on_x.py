@@ -148,7 +148,10 @@ class Studio:
         os.makedirs(os.path.join(self.config, "xqpai"))
         with open(os.path.join(self.config, "xqpai", "xqpai.ini"), "w") as f:
             f.write("[config]\n" + "".join(f"{k}={v}\n" for k, v in {**self.SETTINGS, **(settings or {})}.items()))
-        self.env = dict(os.environ, XQPAI_HOME=self.home, XDG_CONFIG_HOME=self.config,
+        # A home of its own: the picture dialogs start there.
+        self.user_home = os.path.join(work, "user")
+        os.makedirs(self.user_home)
+        self.env = dict(os.environ, HOME=self.user_home, XQPAI_HOME=self.home, XDG_CONFIG_HOME=self.config,
                         XDG_STATE_HOME=os.path.join(work, "state"), QT_QPA_PLATFORM="xcb",
                         XQPAI_CAMERA="test", CUPS_SERVER=cups_server)
         self.log = open(os.path.join(work, "programs.log"), "w")
@@ -336,18 +339,20 @@ def answer_yes_if_asked(studio, timeout=1.5):
         time.sleep(0.05)
 
 
-def print_and_save(studio, cups, name, saves):
+def print_and_save(studio, cups, name):
     """Print screen after the last shot: 保存相片 (above 打印相片, which has the
-    first focus) into a file of `saves` named after the set, then 打印相片 to
-    the default queue. Each sheet has a name of its own: the file dialog's
-    completion would offer an earlier one and take the Enter meant for it."""
+    first focus) into the studio's home folder, where the dialog starts, as
+    a file named after the set, then 打印相片 to the default queue. Only the
+    name is typed, and each sheet has a name of its own: the dialog's
+    completion would otherwise offer a folder or an earlier sheet and take
+    keys or the Enter meant for it."""
     wait_for("the set's psinfo.dat", lambda: os.path.exists(os.path.join(studio.photo, name, "psinfo.dat")),
              30, studio)
     studio.wait_other_screen("the print screen")
-    saved = os.path.join(saves, name + ".bmp")
+    saved = os.path.join(studio.user_home, name + ".bmp")
     press("Up", "Return")
     wait_for("the save dialog", lambda: visible_windows(SAVE_DIALOG), 30, studio)
-    subprocess.run(["xdotool", "type", "--delay", "5", saved], check=True)
+    subprocess.run(["xdotool", "type", "--delay", "5", name + ".bmp"], check=True)
     press("Return")
     wait_for("the saved sheet", lambda: bmp_size(saved) == (1280, 960), 60, studio)
     wait_for("the save dialog to close", lambda: not visible_windows(SAVE_DIALOG), 10, studio)

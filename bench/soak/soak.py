@@ -68,8 +68,6 @@ def run(args, report):
         studio = Studio(args.app, work, cups.server)
         slot_counts = templates(studio)
         start_studio(studio)
-        saves = os.path.join(work, "saved")
-        os.makedirs(saves)
         report.line(f"xingqu {studio.process.pid}, program folder {studio.home}, "
                     f"{len(slot_counts)} templates, CUPS {cups.server}")
         report.line(" sets       RSS    descriptors  threads   time")
@@ -89,7 +87,7 @@ def run(args, report):
                 given_up.append(name)
             else:
                 take_shots(studio, name, slots)
-                print_and_save(studio, cups, name, saves)
+                print_and_save(studio, cups, name)
                 back_home(studio)
                 kept[name] = slots
             report.set_seconds.append(time.monotonic() - began)
