@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -554,9 +555,14 @@ void frmXqpai::cmdCancel_Click()
 
 void frmXqpai::removeAbandonedSet()
 {
-    // Only an empty folder is removed, so a set with shots always stays.
+    // Only an empty folder is removed, so a set with shots always stays; and
+    // only a set's folder: after the history's last set is deleted the path
+    // names the photo folder itself.
     AppState &state = appState();
-    if (!state.PhotoSetPath.isEmpty() && !setHasShot(state.PhotoSetPath))
+    const QFileInfo set(QDir::cleanPath(state.PhotoSetPath));
+    if (!state.PhotoSetPath.isEmpty() &&
+        set.absolutePath() == QDir::cleanPath(programFile(QStringLiteral("photo"))) &&
+        !setHasShot(state.PhotoSetPath))
         QDir().rmdir(state.PhotoSetPath);
     state.PhotoSetPath.clear();
 }

@@ -179,6 +179,18 @@ TEST_F(MainScreen, GiveUpRemovesTheSetFolderOnlyWithoutAShot)
     EXPECT_TRUE(QFile::exists(older + QStringLiteral("1.bmp")));
 }
 
+// Leaving the history after its last set was deleted: the set path then
+// names the photo folder itself, which is no set and stays.
+TEST_F(MainScreen, IdleKeepsThePhotoFolderItself)
+{
+    QDir photo(folder.file(QStringLiteral("photo")));
+    ASSERT_TRUE(photo.mkpath(QStringLiteral(".")));
+    appState().PhotoSetPath = photo.path() + QLatin1Char('/');
+    screen->showIdle();
+    EXPECT_TRUE(photo.exists());
+    EXPECT_TRUE(appState().PhotoSetPath.isEmpty());
+}
+
 TEST_F(MainScreen, CheckBoxesFollowTheSettings)
 {
     struct Case {

@@ -116,7 +116,7 @@ struct CancelCase {
     QWidget *(*start)(Cancel &);
     // The screen's cancel.
     void (*cancel)(Cancel &, QWidget *front);
-    bool setKept; // the set folder stays (it holds shots)
+    bool setKept; // the folder the set path names stays (it holds shots, or it is the photo folder)
 };
 
 void PrintTo(const CancelCase &c, std::ostream *os) { *os << c.name; }
@@ -170,7 +170,9 @@ const CancelCase kCases[] = {
                                                  QApplication::activeWindow()->objectName() == "frmPrint2"; }));
          return QApplication::activeWindow();
      },
-     clickCancel, false},
+     // The history holds no set: the set path names the photo folder itself,
+     // which stays.
+     clickCancel, true},
 };
 
 class EveryCancel : public Cancel, public ::testing::WithParamInterface<CancelCase> {};

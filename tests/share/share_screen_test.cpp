@@ -45,9 +45,6 @@ protected:
         resetAppState();
         appState().SkinId = QStringLiteral("101");
         QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("xqpai"), QStringLiteral("xqpai")).clear();
-        auto ask = std::make_unique<PrintPrompts>();
-        ui = ask.get();
-        setPrompts(std::move(ask));
         setPrinter(std::make_unique<ScriptedPrinter>(&paper));
         main = std::make_unique<frmXqpai>();
         setMainScreen(main.get());
@@ -57,7 +54,6 @@ protected:
         screen.reset();
         setMainScreen(nullptr);
         setPrinter(nullptr);
-        setPrompts(nullptr);
     }
     void share()
     {
@@ -94,7 +90,6 @@ protected:
     PhotoSetFolder sets;
     ScriptedSeams seams;
     PrinterScript paper;
-    PrintPrompts *ui = nullptr; // owned by the prompt seam
     QTemporaryDir scratch;
     std::unique_ptr<ShareServer> server;
     std::unique_ptr<frmXqpai> main;
@@ -129,9 +124,9 @@ TEST_F(ShareOnPrintScreen, HistorySetsShowTheirOwnCodeAndADeletedOneNone)
     EXPECT_EQ(scanScreen(print, scratch.path()), expectedUrl(newer, QStringLiteral("20240102120000")));
     EXPECT_FALSE(QFile::exists(older + QLatin1String(kShareTokenFile))) << "a set gets a token when it is shown";
 
-    // Deleting the newest shows the older one and its code.
+    // Deleting the newest (asked first, answered 是) shows the older one and its code.
     const QString newerUrl = print.shareCode->url();
-    ui->answer = Prompts::AnswerYes; // 是 to the question before deleting
+    seams.prompts->messageAnswers = {Prompts::AnswerYes, Prompts::AnswerYes};
     emit print.cmdDel->Click();
     QCoreApplication::processEvents();
     ASSERT_FALSE(QFile::exists(newer));
