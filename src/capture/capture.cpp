@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 
 namespace xq {
 
@@ -22,6 +23,9 @@ struct CaptureWindow::Private {
     QTimer previewTimer;
     std::uint64_t painted = 0;
     bool sourceLost = false;
+    // When the preview was last switched back on: a paused camera sends
+    // nothing, so its frames' age counts from here, not from before the pause.
+    std::optional<capture::FrameSlot::Clock::time_point> resumed;
     // Declared last so that it stops, and its threads end, before the rest goes.
     std::unique_ptr<capture::CapturePipeline> pipeline;
 };
@@ -102,9 +106,11 @@ void CaptureWindow::setPreviewRate(int milliseconds)
 
 void CaptureWindow::setPreview(bool on)
 {
-    if (on)
+    if (on) {
+        if (!d->previewTimer.isActive())
+            d->resumed = capture::FrameSlot::Clock::now();
         d->previewTimer.start();
-    else
+    } else
         d->previewTimer.stop();
     if (d->pipeline)
         d->pipeline->setStreaming(on);
@@ -162,7 +168,8 @@ std::optional<std::chrono::milliseconds> CaptureWindow::frameAge() const
     const auto arrived = d->slot->arrived();
     if (!arrived)
         return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(capture::FrameSlot::Clock::now() - *arrived);
+    const auto since = d->resumed ? std::max(*arrived, *d->resumed) : *arrived;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(capture::FrameSlot::Clock::now() - since);
 }
 
 QList<CaptureFormat> CaptureWindow::formats() const

@@ -122,7 +122,8 @@ public:
     QImage currentFrame() const;
     // How long ago the newest frame came; nothing before the first one. It
     // keeps growing once a camera stops delivering, while its last picture
-    // stays on show.
+    // stays on show. A pause does not count: after setPreview(true) the age
+    // starts again from the moment the preview came back.
     std::optional<std::chrono::milliseconds> frameAge() const;
 
     // For the camera settings dialogs: what the connected device offers, the

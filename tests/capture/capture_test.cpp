@@ -132,6 +132,21 @@ TEST_F(CaptureTest, SlowCameraIsSizedWhenItsFirstFrameComes)
     EXPECT_EQ(firstFrames.count(), 1);
 }
 
+// A paused camera sends nothing, and its last frame ages meanwhile; once the
+// preview is back that pause no longer counts against it, so a shot right
+// after the screen returns is not taken for a camera that stopped.
+TEST_F(CaptureTest, PauseDoesNotAgeTheCamera)
+{
+    connectCamera(QStringLiteral("test:320x240"));
+    ASSERT_TRUE(state.CameraOnline);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.CapWnd->frameAge().has_value(); }, kWaitMs));
+    state.CapWnd->setPreview(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *state.CapWnd->frameAge() > std::chrono::milliseconds(1500); },
+                                kWaitMs));
+    state.CapWnd->setPreview(true);
+    EXPECT_LT(*state.CapWnd->frameAge(), std::chrono::milliseconds(1500));
+}
+
 struct DriverCase {
     const char *name;
     const char *source;
