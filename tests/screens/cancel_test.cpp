@@ -59,10 +59,7 @@ public:
 
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w != main.get() && w->isVisible())
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeWindowsExcept(main.get());
         setMainScreen(nullptr);
         setPrinter(nullptr);
     }

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <QBuffer>
 #include <QDir>
 
@@ -149,6 +151,14 @@ QByteArray encodedPicture(const QImage &picture, const char *format)
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(picture.save(&buffer, format));
     return bytes;
+}
+
+void closeWindowsExcept(const QWidget *keep)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != keep && w->isVisible())
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace xq::test

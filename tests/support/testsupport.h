@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QWidget;
+
 #include <deque>
 #include <functional>
 #include <vector>
@@ -124,5 +126,9 @@ const std::vector<HostileFile> &hostileFiles();
 
 // The file bytes of `picture` in `format` ("BMP", "PNG", "JPG", …).
 QByteArray encodedPicture(const QImage &picture, const char *format);
+
+// Closes every shown top-level window but `keep` and lets the closed ones
+// that delete themselves go, so the next case starts with one screen.
+void closeWindowsExcept(const QWidget *keep);
 
 } // namespace xq::test
