@@ -106,8 +106,11 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
 
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->geometry().center() - rect().center());
-    // Ordinary push buttons walk with Tab; a close through the window system exits.
+    // A close through the window system exits. The skin choices show only
+    // while 界面设置 is under way; the buttons below them top to bottom.
     installScreenRules(this, [this] { Command6_Click(); }, Command3);
+    setKeypadPath(this, {{Option1[0]}, {Option1[1]}, {Option1[2]}, {Option1[3]},
+                         {Command3}, {Command4}, {Command1}, {Command2}, {Command6}});
     load();
 }
 

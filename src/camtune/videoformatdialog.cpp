@@ -63,6 +63,7 @@ VideoFormatDialog::VideoFormatDialog(const QList<CaptureFormat> &offered, const 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     lstSize->setCurrentRow(offered_.isEmpty() ? -1 : currentRow);
     installScreenRules(this, [this] { reject(); }, lstSize);
+    setKeypadPath(this, {{lstSize}, {cboRate}, {cmdOK, cmdCancel}});
 }
 
 void VideoFormatDialog::lstSize_Changed(int row)

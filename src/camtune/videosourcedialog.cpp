@@ -106,6 +106,12 @@ VideoSourceDialog::VideoSourceDialog(CaptureWindow *camera, QWidget *parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     installScreenRules(this, [this] { reject(); }, sliders.isEmpty() ? static_cast<QWidget *>(cmdOK) : sliders.first());
+    // A slider a row, top to bottom, then the buttons.
+    QList<QList<QWidget *>> path;
+    for (QSlider *slider : sliders)
+        path.append({slider});
+    path.append({cmdDefault, cmdOK, cmdCancel});
+    setKeypadPath(this, path);
 }
 
 void VideoSourceDialog::cmdDefault_Click()

@@ -196,11 +196,20 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     connect(chkDelay, &QCheckBox::clicked, this, &frmXqpai::chkDelay_Click);
     connect(chkForce, &QCheckBox::clicked, this, &frmXqpai::chkForce_Click);
     photo = new DigitalPhoto(*this);
-    new KeyPreview(this, [this](QKeyEvent *event) { return previewKey(event); });
-    // A close of any kind ends the program, the window system's too.
+    // A close of any kind ends the program, the window system's too; the
+    // cancel key never does: it gives up the game, or stops the live picture.
     installScreenRules(this, [this] { close(); });
-    // Top to bottom; the template and give-up buttons are for the mouse.
-    setKeypadChain(this, {cmdAbout, cmdSwitch, cmdPrint, cmdShot, cmdBegin, cmdExit});
+    setCancelKey(this, [this] {
+        if (cmdCancel->isVisible())
+            cmdCancel_Click();
+        else
+            Command2_Click();
+    });
+    setKeyPreview(this, [this](QWidget *, QKeyEvent *event) { return previewKey(event); });
+    // Top to bottom; the template buttons are for the operator's mouse.
+    // 退出程序 and 放弃游戏 share one place, never shown together.
+    setKeypadPath(this, {{chkDelay}, {cmdAbout}, {cmdSwitch}, {cmdPrint}, {cmdShot}, {cmdBegin}, {cmdExit, cmdCancel}});
+    markDiscarding(cmdCancel);
     // However the program ends, the shutdown steps run.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &frmXqpai::unload);
 
@@ -483,13 +492,9 @@ bool frmXqpai::previewKey(QKeyEvent *event)
     const int key = event->key();
     if (photo->keypadKey(event))
         return true;
-    if (key == Qt::Key_Escape) {
-        Command2_Click();
-        return true;
-    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // A keypad button takes Enter itself.
-        if (!isKeypadButton(QApplication::focusWidget())) {
+        if (!inKeypadPath(QApplication::focusWidget())) {
             Command1_Click();
             return true;
         }
@@ -570,7 +575,6 @@ void frmXqpai::Command2_Click()
 void frmXqpai::chkDelay_Click()
 {
     writeSetting(QStringLiteral("delay"), chkDelay->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    setFocus(); // Enter then shoots
 }
 
 void frmXqpai::chkForce_Click()

@@ -18,7 +18,6 @@ const QImage &lookPicture(LQCommand::Look look)
     return pictures[look == LQCommand::Hover ? 1 : look == LQCommand::Pressed ? 2 : 0];
 }
 
-constexpr int kFocusInset = 4;
 const QColor kDisabledCaption(0x80, 0x80, 0x80);
 constexpr int kPressShift = 2;
 
@@ -71,11 +70,9 @@ void LQCommand::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The focus shows as the hover look under the program's one focus ring;
+    // the button draws no mark of its own.
     p.drawImage(rect(), lookPicture(look_));
-    if (hasFocus()) {
-        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        p.drawRect(rect().adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
-    }
 }
 
 void LQCommand::resizeEvent(QResizeEvent *) { placeCaption(); }
@@ -96,14 +93,12 @@ void LQCommand::focusInEvent(QFocusEvent *)
 {
     if (!held_)
         setLook(Hover);
-    update(); // the focus rectangle
 }
 
 void LQCommand::focusOutEvent(QFocusEvent *)
 {
     if (!held_)
         setLook(Normal);
-    update();
 }
 
 void LQCommand::mousePressEvent(QMouseEvent *event)

@@ -124,8 +124,9 @@ frmPicEdit::frmPicEdit(QWidget *owner, const QString &shotFile)
     Label2->move(30, 545);
 
     installScreenRules(this, [this] { cmdCancel_Click(); }, cmdCancel);
-    // Top to bottom; 开心涂鸦 and 照片还原 are for the mouse.
-    setKeypadChain(this, {cmdFont, cmdForeColor, cmdAddWord, cmdOK, cmdCancel});
+    setKeypadPath(this, {{ColorButton1}, {cobWidth}, {cobStyle}, {cmdPaint}, {cmdRestore}, {cmdFont}, {cmdForeColor},
+                         {cmdAddWord}, {cmdOK}, {cmdCancel}});
+    markDiscarding(cmdCancel);
 
     connect(vscHeight, &QScrollBar::valueChanged, this, [this](int value) { picPaper->move(picPaper->x(), -value); });
     connect(hscWidth, &QScrollBar::valueChanged, this, [this](int value) { picPaper->move(-value, picPaper->y()); });

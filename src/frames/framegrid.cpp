@@ -109,6 +109,7 @@ void FrameGrid::cmdTypeSel_Click(const QString &category)
     // so that no second filling or pick can start.
     screen_.setEnabled(false);
     fill(screen_.categoryFolder());
+    screen_.updateKeypadPath();
     screen_.setEnabled(true);
     vsList->setValue(0);
 }

@@ -200,7 +200,12 @@ frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     ShowSkin(this, currentSkinId());
     SetNumLock(false);
     installScreenRules(this, [this] { cmdCancel_Click(); }, scrV);
-    setKeypadChain(this, {cmdDel, cmdOK, cmdCancel});
+    setKeyPreview(this, [this](QWidget *target, QKeyEvent *event) {
+        return previewKey(target, event->key(), event->modifiers());
+    });
+    markDiscarding(cmdDel);
+    markDiscarding(cmdCancel);
+    updateKeypadPath();
 }
 
 frmXKSel::~frmXKSel() = default;
@@ -511,10 +516,6 @@ void frmXKSel::closeEvent(QCloseEvent *event)
 
 bool frmXKSel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched == scrV) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        return scrVKey(key->key(), key->modifiers());
-    }
     if (event->type() == QEvent::MouseButtonPress) {
         const auto slot = imgXK.indexOf(static_cast<QLabel *>(watched));
         if (slot >= 0) {
@@ -535,30 +536,44 @@ bool frmXKSel::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool frmXKSel::scrVKey(int key, Qt::KeyboardModifiers modifiers)
+bool frmXKSel::previewKey(const QWidget *target, int key, Qt::KeyboardModifiers modifiers)
 {
-    const bool keypad = modifiers & Qt::KeypadModifier;
-    // The keypad's digits first: with Num Lock off its 4 and 6 arrive as
-    // Left and Right and would otherwise step the slot instead.
+    // The keypad's digits, whatever has the focus and in either Num Lock
+    // state: with Num Lock off its 4 and 6 arrive as Left and Right and would
+    // otherwise step through the keypad path instead.
     const int digit = keypadDigit(key, modifiers);
     if (digit >= 1 && digit <= 5) {
-        imgYLXK_Click(digit - 1);
+        if (imgYLXK[digit - 1]->isVisibleTo(this))
+            imgYLXK_Click(digit - 1);
         return true;
     }
-    if (key == Qt::Key_Right || key == Qt::Key_Left || digit == 6) {
+    const bool onScroller = target == scrV;
+    if (digit == 6 || (onScroller && (key == Qt::Key_Right || key == Qt::Key_Left))) {
         const int step = key == Qt::Key_Left ? slotCount() - 1 : 1;
         SelectSlot((SelectedSlot + step) % slotCount(), Qt::LeftButton);
         return true;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || (keypad && key == Qt::Key_Slash)) {
+    if (onScroller && (key == Qt::Key_Return || key == Qt::Key_Enter ||
+                       (key == Qt::Key_Slash && (modifiers & Qt::KeypadModifier)))) {
         cmdOK_Click();
         return true;
     }
-    if (keypad && key == Qt::Key_Asterisk) {
-        cmdCancel_Click();
-        return true;
-    }
     return false;
+}
+
+void frmXKSel::updateKeypadPath()
+{
+    // Top to bottom: the slot boxes, the preview column with its scroller and
+    // category list, or the grid in its place, the buttons, then the
+    // category row along the bottom.
+    QList<QWidget *> slotBoxes(imgXK.begin(), imgXK.end());
+    QList<QWidget *> previews(imgYLXK.begin(), imgYLXK.end());
+    QList<QWidget *> thumbnails(grid->imgList.begin(), grid->imgList.end());
+    QList<QWidget *> categories{cmdTypeMove[0]};
+    categories += QList<QWidget *>(cmdTypeSel.begin(), cmdTypeSel.end());
+    categories << cmdTypeMove[1];
+    setKeypadPath(this, {slotBoxes, previews, {scrV}, {cobDIR}, thumbnails, {grid->vsList}, {grid->cmdSwitchView},
+                         {cmdDel}, {cmdOK}, {cmdCancel}, categories});
 }
 
 } // namespace xq

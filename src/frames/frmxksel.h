@@ -74,6 +74,9 @@ public:
     // The category list chosen (also done by code): lists the category of
     // the list's text and shows its first previews.
     void cobDIR_Click();
+    // Lays the keypad path over the controls as they are now (the grid's
+    // thumbnails come and go with its category).
+    void updateKeypadPath();
     void cmdTypeMove_Click(int index);
     void cmdDel_Click();
     void cmdOK_Click();
@@ -104,7 +107,7 @@ private:
     bool loadTemplate();
     void listCategories();
     void showCategoryPage();
-    bool scrVKey(int key, Qt::KeyboardModifiers modifiers);
+    bool previewKey(const QWidget *target, int key, Qt::KeyboardModifiers modifiers);
     void scrV_Change(int value);
     bool makeMask(const QImage &picture, const QString &maskFile, QString *error);
     void leaveForMain();

@@ -216,11 +216,10 @@ void frmPrint2::buildControls()
     connect(cmdWP, &LQCommand::Click, this, &frmPrint2::cmdWP_Click);
     connect(cmdReshot, &LQCommand::Click, this, [this] { retake(selectedSlot_); });
     connect(cmdCancel, &LQCommand::Click, this, &frmPrint2::cmdCancel_Click);
-    new KeyPreview(this, [this](QKeyEvent *event) { return previewKey(event); });
     installScreenRules(this, [this] { cmdCancel_Click(); }, cmdPrint);
-    // Top to bottom; the keypad walks them round. The retake and wallpaper
-    // buttons are for the mouse.
-    setKeypadChain(this, {cmdDel, cmdEdit, cmdSave, cmdPrint, cmdCancel, cmdViewType});
+    markDiscarding(cmdDel);
+    markDiscarding(cmdCancel);
+    updateKeypadPath();
 }
 
 void frmPrint2::load()
@@ -409,6 +408,8 @@ QLabel *frmPrint2::slotImage(int slot)
         image->installEventFilter(this);
         image->hide();
         imgXK.append(image);
+        if (pathLaid_)
+            updateKeypadPath();
     }
     return imgXK[slot];
 }
@@ -685,23 +686,22 @@ void frmPrint2::cmdCancel_Click()
     close();
 }
 
-bool frmPrint2::previewKey(QKeyEvent *event)
+void frmPrint2::updateKeypadPath()
 {
-    // On the lists, the options and the scroll bar, Right and Left move to
-    // the next and the previous of them that can take the focus.
-    const int key = event->key();
-    const QList<QWidget *> row{cobHisPath, Combo1, Combo2, Combo3, Option1[0], Option1[1], VS1};
-    const auto at = row.indexOf(QApplication::focusWidget());
-    if (at < 0 || (key != Qt::Key_Right && key != Qt::Key_Left))
-        return false;
-    const qsizetype step = key == Qt::Key_Right ? 1 : row.size() - 1;
-    for (qsizetype i = (at + step) % row.size(); i != at; i = (i + step) % row.size()) {
-        if (row[i]->isEnabled() && row[i]->isVisible()) {
-            row[i]->setFocus(Qt::TabFocusReason);
-            break;
-        }
-    }
-    return true;
+    // Top to bottom: the slots of the sheet, its scroll bar, the buttons, then
+    // the row of lists and options along the bottom.
+    pathLaid_ = true;
+    setKeypadPath(this, {QList<QWidget *>(imgXK.begin(), imgXK.end()),
+                         {VS1},
+                         {cmdReshot},
+                         {cmdWP},
+                         {cmdDel},
+                         {cmdEdit},
+                         {cmdSave},
+                         {cmdPrint},
+                         {cmdCancel},
+                         {cmdViewType},
+                         {cobHisPath, Combo1, Combo2, Combo3, Option1[0], Option1[1]}});
 }
 
 bool frmPrint2::eventFilter(QObject *watched, QEvent *event)

@@ -105,12 +105,13 @@ private:
     // The sheet of the current layout at `size` on the canvas, composed
     // unless the canvas holds it already.
     bool sheetAt(QSize size, QString *error);
-    bool previewKey(QKeyEvent *event);
+    void updateKeypadPath();
     // The tip over the preview; `what` replaces its usual text.
     void setBusy(bool busy, const QString &what = QString());
     void setSetActionsEnabled(bool enabled);
     QLabel *slotImage(int slot);
 
+    bool pathLaid_ = false; // the keypad path follows the slots once laid
     bool restoring_ = false;
     bool printing_ = false;
     QLabel *tipText_;

@@ -2,7 +2,6 @@
 
 #include "controls/lqcommand.h"
 #include "platform/fonts.h"
-#include "shell/keypreview.h"
 #include "shell/screenrules.h"
 #include "shell/screenwidgets.h"
 #include "shell/skins.h"
@@ -116,16 +115,16 @@ frmAbout::frmAbout(QWidget *owner)
 
     ShowSkin(this, currentSkinId() + 100);
 
-    new KeyPreview(this, [this](QKeyEvent *event) {
+    installScreenRules(this, [this] { close(); }, cmdOK);
+    // Enter closes it wherever the focus is, as its one button does.
+    setKeyPreview(this, [this](QWidget *, QKeyEvent *event) {
         const int key = event->key();
-        if (key != Qt::Key_Escape && key != Qt::Key_Return && key != Qt::Key_Enter)
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
         close();
         return true;
     });
-
-    installScreenRules(this, [this] { close(); }, cmdOK);
-    setKeypadChain(this, {cmdOK});
+    setKeypadPath(this, {{cmdOK}});
 
     Timer1.setInterval(50);
     connect(&Timer1, &QTimer::timeout, this, &frmAbout::tick);

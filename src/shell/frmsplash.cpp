@@ -55,7 +55,7 @@ frmSplash::frmSplash(QWidget *parent)
     // Only its timer ends it: closed early it would leave the main screen
     // disabled. It has no buttons for the keypad.
     installScreenRules(this, nullptr);
-    setKeypadChain(this, {});
+    setKeypadPath(this, {});
 
     Timer1.setInterval(2000);
     connect(&Timer1, &QTimer::timeout, this, &frmSplash::onTimer);

@@ -38,7 +38,8 @@ frmMBMgr::frmMBMgr(QWidget *parent) : QWidget(parent)
     connect(LQCommand1[2], &LQCommand::Click, this, &frmMBMgr::deleteShown);
     connect(LQCommand1[3], &LQCommand::Click, this, &frmMBMgr::leave);
     installScreenRules(this, [this] { leave(); });
-    setKeypadChain(this, {}); // its buttons are for the mouse
+    setKeypadPath(this, {{LQCommand1[0], LQCommand1[1]}, {LQCommand1[2]}, {LQCommand1[3]}});
+    markDiscarding(LQCommand1[2]);
 
     LoadTemplateList();
     ShowSkin(this, currentSkinId());

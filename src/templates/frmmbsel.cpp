@@ -33,7 +33,8 @@ frmMBSel::frmMBSel(QWidget *parent) : QWidget(parent)
     templates = std::make_unique<TemplateBrowser>(this, cmdPrev, cmdNext);
 
     installScreenRules(this, [this] { cmdCancel_Click(); }, cmdOK);
-    setKeypadChain(this, {cmdPrev, cmdNext, cmdOK, cmdCancel});
+    // 上一个 and 下一个 page together; the greyed one hands the focus to the other.
+    setKeypadPath(this, {{cmdPrev, cmdNext}, {cmdOK}, {cmdCancel}});
     connect(cmdPrev, &LQCommand::Click, this, [this] { templates->ShowPrevious(); });
     connect(cmdNext, &LQCommand::Click, this, [this] { templates->ShowNext(); });
     connect(cmdOK, &LQCommand::Click, this, &frmMBSel::cmdOK_Click);

@@ -152,7 +152,18 @@ frmMBSet::frmMBSet(QWidget *parent) : QWidget(parent)
     connect(LQCommand1[3], &LQCommand::Click, this, &frmMBSet::cancel);
     connect(LQCommand1[4], &LQCommand::Click, this, &frmMBSet::reset);
     installScreenRules(this, [this] { cancel(); });
-    setKeypadChain(this, {}); // its buttons are for the mouse
+    // The arrows as the panel shows them, then the buttons top to bottom.
+    setKeypadPath(this, {{imgAnNiu[0], imgAnNiu[1]},
+                         {imgAnNiu[3], imgAnNiu[2]},
+                         {imgAnNiu[4], imgAnNiu[5]},
+                         {cobStep},
+                         {LQCommand1[4]},
+                         {LQCommand1[0]},
+                         {LQCommand1[1]},
+                         {LQCommand1[2]},
+                         {LQCommand1[3]}});
+    markDiscarding(LQCommand1[1]);
+    markDiscarding(LQCommand1[3]);
 
     newBox();
     placeBox(0, QRectF(224, 154, 201, 161));

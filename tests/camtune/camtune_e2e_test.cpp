@@ -73,7 +73,7 @@ protected:
     RunningStudio studio;
 };
 
-// camtune shows the moving camera picture; choosing "界 面 三" with the keys
+// camtune shows the moving camera picture; choosing "界 面 三" with the keypad
 // stores 103 and shows that skin in the preview area, and the next xingqu
 // shows skin 103 as its background.
 TEST_F(CamtuneOnX, TheSkinChosenInCamtuneIsTheOneXingquShows)
@@ -84,7 +84,8 @@ TEST_F(CamtuneOnX, TheSkinChosenInCamtuneIsTheOneXingquShows)
 
     studio.key(QStringLiteral("space")); // Command3: the skin choice, 界 面 一 in focus
     studio.key(QStringLiteral("Down"));
-    studio.key(QStringLiteral("Down")); // 界 面 三
+    studio.key(QStringLiteral("KP_Down")); // 界 面 三
+    studio.key(QStringLiteral("KP_Enter"));
     ASSERT_TRUE(waitForSetting(QStringLiteral("skinid"), QStringLiteral("103")));
 
     QImage skin(studio.home() + QStringLiteral("/skin.jpg"));

@@ -190,9 +190,10 @@ TEST(LQCommand, DisablingGreysTheCaptionAndEnablingRestoresItsColour)
     }
 }
 
-// The look is the matching built-in picture stretched over the button; the
-// dotted focus rectangle 4 pixels inside the edge appears only with the focus.
-TEST(LQCommand, PaintsItsLookAndTheFocusRectangle)
+// The look is the matching built-in picture stretched over the button. The
+// focus only changes the look to hover: the button draws no mark of its own,
+// the program's one focus ring is laid over it from outside.
+TEST(LQCommand, PaintsItsLookAndNoFocusMarkOfItsOwn)
 {
     ButtonWindow w;
     w.button->resize(200, 64); // twice the picture's size
@@ -203,12 +204,6 @@ TEST(LQCommand, PaintsItsLookAndTheFocusRectangle)
     ASSERT_NE(up.pixel(50, 24), over.pixel(50, 24));
 
     auto shot = [&w] { return w.button->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-    auto focusDots = [](const QImage &image) {
-        int black = 0;
-        for (int x = 4; x < image.width() - 4; ++x)
-            black += image.pixel(x, 4) == qRgb(0, 0, 0);
-        return black;
-    };
     // Stretching blends neighbouring rows a little, hence the tolerance.
     auto near = [](QRgb a, QRgb b) {
         return std::abs(qRed(a) - qRed(b)) < 12 && std::abs(qGreen(a) - qGreen(b)) < 12 && std::abs(qBlue(a) - qBlue(b)) < 12;
@@ -216,14 +211,18 @@ TEST(LQCommand, PaintsItsLookAndTheFocusRectangle)
     QImage normal = shot();
     EXPECT_TRUE(near(normal.pixel(100, 48), up.pixel(50, 24)));
     EXPECT_TRUE(near(normal.pixel(199, 63), up.pixel(99, 31)));
-    EXPECT_EQ(focusDots(normal), 0);
 
     w.button->setFocus();
     QImage focused = shot();
     EXPECT_EQ(w.button->look(), LQCommand::Hover);
     EXPECT_TRUE(near(focused.pixel(100, 48), over.pixel(50, 24)));
-    EXPECT_GT(focusDots(focused), 40); // dotted: every other pixel
-    EXPECT_LT(focusDots(focused), 150);
+
+    // The same hover look without the focus, from the pointer over it: the
+    // very same pixels.
+    w.button->clearFocus();
+    QTest::mouseMove(w.button, QPoint(100, 32));
+    ASSERT_EQ(w.button->look(), LQCommand::Hover);
+    EXPECT_EQ(shot(), focused);
 }
 
 TEST(LQCommand, KeysAreReportedButNeverChangeTheLookOrClick)

@@ -12,6 +12,7 @@
 #include "shell/appstate.h"
 #include "shell/screens.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -643,21 +644,76 @@ TEST_F(PrintScreen, KeypadWalksTheButtonsAndTheListsSideways)
     EXPECT_EQ(QApplication::focusWidget(), s.cmdCancel);
     press(s.cmdCancel, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), s.cmdViewType);
+    // The bottom row of lists and options follows the buttons.
     press(s.cmdViewType, Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), s.cmdDel) << "browsing shows the delete button";
-    press(s.cmdDel, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), s.cobHisPath);
+    press(s.cobHisPath, Qt::Key_Up); // the only set: the history list lets Up go
     EXPECT_EQ(QApplication::focusWidget(), s.cmdViewType);
-    s.cmdDel->setFocus();
+    s.cmdEdit->setFocus();
+    press(s.cmdEdit, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), s.cmdDel) << "browsing shows the delete button";
     press(s.cmdDel, Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), s.cmdEdit);
-    press(s.cmdEdit, Qt::Key_Up);
-    EXPECT_EQ(QApplication::focusWidget(), s.cmdDel);
 
     s.cobHisPath->setFocus();
     press(s.cobHisPath, Qt::Key_Right);
     EXPECT_EQ(QApplication::focusWidget(), s.Combo1);
     press(s.Combo1, Qt::Key_Left);
     EXPECT_EQ(QApplication::focusWidget(), s.cobHisPath);
+}
+
+// The history list from the keypad: Up and Down only highlight sets in its
+// open list; Enter (or keypad /) opens the highlighted set, Esc (or keypad *)
+// closes the list with the open set unchanged, and past the list's end the
+// arrow goes on along the path.
+TEST_F(PrintScreen, HistoryListHighlightsOnArrowsAndOpensOnEnter)
+{
+    for (const char *name : {"20240101000000", "20240102000000", "20240103000000"})
+        storedSet(QString::fromLatin1(name), 1, 1);
+    appState().BrowseOnly = true;
+    frmPrint2 &s = open();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    const QString newest = appState().PhotoSetPath;
+    s.cobHisPath->setFocus();
+    QAbstractItemView *list = s.cobHisPath->view();
+    auto highlighted = [list] { return list->currentIndex().data().toString(); };
+
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *opened; // the set open afterwards; empty: the newest still
+    } closes[] = {{"Enter", Qt::Key_Enter, Qt::KeypadModifier, "20240101000000"},
+                  {"keypad /", Qt::Key_Slash, Qt::KeypadModifier, "20240101000000"},
+                  {"Esc", Qt::Key_Escape, Qt::NoModifier, ""},
+                  {"keypad *", Qt::Key_Asterisk, Qt::KeypadModifier, ""}};
+    for (const auto &c : closes) {
+        SCOPED_TRACE(c.name);
+        s.cobHisPath->setCurrentIndex(2);
+        emit s.cobHisPath->activated(2);
+        press(s.cobHisPath, Qt::Key_Up);
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_EQ(highlighted(), QStringLiteral("20240102000000"));
+        QTest::keyClick(list, Qt::Key_Up, Qt::KeypadModifier);
+        EXPECT_EQ(highlighted(), QStringLiteral("20240101000000"));
+        EXPECT_EQ(appState().PhotoSetPath, newest) << "a set opened while moving";
+        QTest::keyClick(list, c.key, c.modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
+        EXPECT_EQ(appState().PhotoSetPath, *c.opened ? photoSetPath(QString::fromLatin1(c.opened)) : newest);
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), s.cobHisPath);
+    }
+
+    // At the first set, Up leaves the list closed and moves up the path.
+    s.cobHisPath->setCurrentIndex(1);
+    emit s.cobHisPath->activated(1);
+    press(s.cobHisPath, Qt::Key_Up);
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
+    EXPECT_EQ(QApplication::focusWidget(), s.cmdViewType);
+    EXPECT_EQ(appState().PhotoSetPath, photoSetPath(QStringLiteral("20240102000000")));
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 #include "platform/language.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
+#include "platform/prompts.h"
 #include "shell/screens.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -63,6 +66,15 @@ public:
         return QApplication::activeWindow();
     }
 
+    // The shown top-level window of that name, if any.
+    static QWidget *findVisible(const QString &name)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == name)
+                return w;
+        return nullptr;
+    }
+
     QWidget *showMain()
     {
         main->show();
@@ -91,7 +103,20 @@ public:
     std::unique_ptr<frmXqpai> main;
 };
 
-// Name of the control with the focus, checked to be one a person can see.
+// Whether `control` wears the focus ring: the mark is shown on its window,
+// on top, round the part of the control inside the window.
+bool wearsRing(const QWidget *control)
+{
+    const QWidget *window = control->window();
+    const auto *mark = window->findChild<const QWidget *>(QStringLiteral("focusMark"));
+    if (!mark || !mark->isVisible() || mark->parentWidget() != window || window->children().constLast() != mark)
+        return false;
+    const QRect inside = QRect(control->mapTo(window, QPoint(0, 0)), control->size()).intersected(window->rect());
+    return mark->geometry().contains(inside);
+}
+
+// Name of the control with the focus, checked to be one a person can see,
+// wearing the ring.
 QString focusName()
 {
     QWidget *focus = QApplication::focusWidget();
@@ -101,6 +126,8 @@ QString focusName()
     const QWidget *screen = focus->window();
     EXPECT_TRUE(QRect(focus->mapTo(screen, QPoint(0, 0)), focus->size()).intersects(screen->rect()))
         << focus->objectName().toStdString();
+    if (!focus->isWindow())
+        EXPECT_TRUE(wearsRing(focus)) << focus->objectName().toStdString();
     return focus->objectName();
 }
 
@@ -119,7 +146,7 @@ class ChainWalk : public Screens, public ::testing::WithParamInterface<ChainCase
 
 const ChainCase kChains[] = {
     {"MainIdle", [](Screens &s) { s.showMain(); }, "cmdBegin",
-     {"cmdExit", "cmdAbout", "cmdPrint", "cmdBegin"}},
+     {"cmdExit", "chkDelay", "cmdAbout", "cmdPrint", "cmdBegin"}},
     // As the frame selection leaves it: shot and switch on, start and print off.
     {"MainShooting",
      [](Screens &s) {
@@ -130,7 +157,7 @@ const ChainCase kChains[] = {
          s.main->cmdPrint->setEnabled(false);
          s.showMain();
      },
-     "cmdShot", {"cmdAbout", "cmdSwitch", "cmdShot"}},
+     "cmdShot", {"cmdCancel", "chkDelay", "cmdAbout", "cmdSwitch", "cmdShot"}},
     {"TemplateSelection", [](Screens &s) { s.open(ScreenId::TemplateSelect); }, "cmdOK",
      {"cmdCancel", "cmdNext", "cmdOK"}},
     {"TemplateSelectionWithoutTemplates",
@@ -147,15 +174,13 @@ const ChainCase kChains[] = {
          Screens::waitForFront(QStringLiteral("frmAbout"));
      },
      "cmdOK", {"cmdOK"}},
-    // No keypad buttons: the screen itself holds the focus and keeps it.
-    {"TemplateDesigner", [](Screens &s) { s.open(ScreenId::TemplateDesigner); }, "frmMBSet",
-     {"frmMBSet"}},
-    {"TemplateManager", [](Screens &s) { s.open(ScreenId::TemplateManager); }, "frmMBMgr",
-     {"frmMBMgr"}},
+    // On the first template 上一个 is grey: its group starts at 下一个.
+    {"TemplateManager", [](Screens &s) { s.open(ScreenId::TemplateManager); }, "LQCommand1_1",
+     {"LQCommand1_2", "LQCommand1_3", "LQCommand1_1"}},
 };
 
-// Down, keypad 2 and Tab walk the keypad buttons top to bottom and round;
-// Up, keypad 8 and Shift+Tab walk them back. Nothing else takes the focus.
+// Down, keypad 2 and Tab walk the keypad path top to bottom and round; Up,
+// keypad 8 and Shift+Tab walk it back. Nothing else takes the focus.
 TEST_P(ChainWalk, KeysReachEveryEnabledKeypadButtonAndNothingElse)
 {
     const ChainCase &c = GetParam();
@@ -224,6 +249,172 @@ TEST_F(Screens, ScreenTakesTheKeyboardBackAfterAModalBox)
     box.hide();
     EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
 }
+
+// The designer's path: the arrow pad in rows of two, the step list, then its
+// buttons. Up walks it bottom to top and round; Down keeps the column inside
+// the pad, and on the step list opens its list instead of choosing.
+TEST_F(Screens, DesignerPathFollowsItsGroups)
+{
+    QWidget *designer = open(ScreenId::TemplateDesigner);
+    auto *step = designer->findChild<QComboBox *>(QStringLiteral("cobStep"));
+    ASSERT_TRUE(step);
+    ASSERT_EQ(focusName(), QStringLiteral("imgAnNiu_0"));
+    designer->findChild<QWidget *>(QStringLiteral("LQCommand1_3"))->setFocus();
+    const QStringList up{"LQCommand1_2", "LQCommand1_1", "LQCommand1_0", "LQCommand1_4", "cobStep",
+                         "imgAnNiu_4",   "imgAnNiu_3",   "imgAnNiu_0",   "LQCommand1_3"};
+    QStringList seen;
+    for (qsizetype i = 0; i < up.size(); ++i) {
+        press(Qt::Key_Up);
+        seen << focusName();
+    }
+    EXPECT_EQ(seen, up);
+
+    designer->findChild<QWidget *>(QStringLiteral("imgAnNiu_0"))->setFocus();
+    seen.clear();
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left}) {
+        press(key);
+        seen << focusName();
+    }
+    EXPECT_EQ(seen, QStringList({"imgAnNiu_1", "imgAnNiu_2", "imgAnNiu_5", "cobStep", "cobStep"}));
+    const int chosen = step->currentIndex();
+    press(Qt::Key_Down);
+    EXPECT_TRUE(step->view()->isVisible());
+    EXPECT_EQ(step->currentIndex(), chosen);
+    QTest::keyClick(step->view(), Qt::Key_Escape);
+    EXPECT_FALSE(step->view()->isVisible());
+    EXPECT_EQ(step->currentIndex(), chosen);
+    EXPECT_EQ(focusName(), QStringLiteral("cobStep"));
+}
+
+// ---- cancel keys ----------------------------------------------------------
+
+struct CancelCase {
+    const char *name;
+    QWidget *(*open)(Screens &);
+    bool (*cancelled)(Screens &, QWidget *screen); // the screen's cancel has run
+};
+
+void PrintTo(const CancelCase &c, std::ostream *os) { *os << c.name; }
+
+class CancelKeys : public Screens, public ::testing::WithParamInterface<CancelCase> {};
+
+bool backHome(Screens &s, QWidget *screen)
+{
+    return !screen->isVisible() && s.main->isVisible() && appState().CurTemplateId == 0;
+}
+
+const CancelCase kCancels[] = {
+    {"TemplateSelection", [](Screens &s) { return s.open(ScreenId::TemplateSelect); }, backHome},
+    {"TemplateDesigner", [](Screens &s) { return s.open(ScreenId::TemplateDesigner); }, backHome},
+    {"TemplateManager", [](Screens &s) { return s.open(ScreenId::TemplateManager); }, backHome},
+    {"AboutBox",
+     [](Screens &s) {
+         s.showMain();
+         emit s.main->cmdAbout->Click();
+         return Screens::waitForFront(QStringLiteral("frmAbout"));
+     },
+     [](Screens &s, QWidget *) {
+         return !Screens::findVisible(QStringLiteral("frmAbout")) && s.main->isEnabled();
+     }},
+};
+
+// Esc and keypad * each run the screen's cancel, with the focus anywhere on it.
+TEST_P(CancelKeys, EscAndKeypadStarRunTheScreensCancel)
+{
+    const CancelCase &c = GetParam();
+    for (const auto &[name, key, modifiers] :
+         {std::tuple{"Esc", Qt::Key_Escape, Qt::NoModifier}, std::tuple{"keypad *", Qt::Key_Asterisk, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(name);
+        QPointer<QWidget> screen = c.open(*this);
+        ASSERT_TRUE(screen);
+        press(key, modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.isNull() || c.cancelled(*this, screen); }));
+        main->hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, CancelKeys, ::testing::ValuesIn(kCancels),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- dialogs --------------------------------------------------------------
+
+struct DialogCase {
+    const char *name;
+    bool (*ask)(QWidget *owner); // opens the dialog; true when it ended cancelled
+};
+
+void PrintTo(const DialogCase &c, std::ostream *os) { *os << c.name; }
+
+const DialogCase kDialogs[] = {
+    {"MessageOk",
+     [](QWidget *o) { return prompts().message(o, QStringLiteral("?"), QString(), Prompts::Icon::Information, Prompts::Buttons::Ok) == Prompts::AnswerOk; }},
+    {"QuestionOkCancel",
+     [](QWidget *o) { return prompts().message(o, QStringLiteral("?"), QString(), Prompts::Icon::Question, Prompts::Buttons::OkCancel) == Prompts::AnswerCancel; }},
+    {"QuestionYesNo",
+     [](QWidget *o) { return prompts().message(o, QStringLiteral("?"), QString(), Prompts::Icon::Question, Prompts::Buttons::YesNo) == Prompts::AnswerNo; }},
+    {"OpenFile", [](QWidget *o) { return prompts().fileDialog(o, {}).isEmpty(); }},
+    {"SaveFile", [](QWidget *o) { return prompts().fileDialog(o, {.save = true, .fileName = QStringLiteral("x.bmp")}).isEmpty(); }},
+    {"Colour", [](QWidget *o) { return !prompts().colorDialog(o, Qt::red, Qt::white).isValid(); }},
+    {"Font",
+     [](QWidget *o) {
+         QFont font;
+         return !prompts().fontDialog(o, &font);
+     }},
+    {"InputBox", [](QWidget *o) { return prompts().inputBox(o, QStringLiteral("?"), QString(), QStringLiteral("a")).isEmpty(); }},
+};
+
+class Dialogs : public Screens, public ::testing::WithParamInterface<DialogCase> {
+public:
+    // Opens the dialog from the control with the focus and, once it is up,
+    // presses `key` where the keyboard would deliver it; returns whether the
+    // key closed it with its cancel answer.
+    bool closesWith(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        bool closedByKey = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_TRUE(dialog);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, key, modifiers);
+            closedByKey = !dialog->isVisible();
+            if (!closedByKey)
+                dialog->close(); // so that the test goes on
+        });
+        const bool cancelled = GetParam().ask(main.get());
+        return closedByKey && cancelled;
+    }
+};
+
+// Every kind of dialog closes with Esc and with keypad * with its cancel
+// answer; the focus comes back to the control that opened it, wearing the
+// ring, and never to a control that discards (its neighbour takes it).
+TEST_P(Dialogs, CloseWithEscAndKeypadStarAndGiveTheFocusBack)
+{
+    setPrompts(nullptr); // the real dialogs
+    showMain();
+    for (const auto &[name, key, modifiers] :
+         {std::tuple{"Esc", Qt::Key_Escape, Qt::NoModifier}, std::tuple{"keypad *", Qt::Key_Asterisk, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(name);
+        main->cmdPrint->setFocus();
+        EXPECT_TRUE(closesWith(key, modifiers));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == main->cmdPrint; }));
+        EXPECT_EQ(focusName(), QStringLiteral("cmdPrint"));
+    }
+
+    // 放弃游戏 opened it: the focus goes to a neighbour.
+    appState().CurTemplateId = 2;
+    main->cmdExit->hide();
+    main->cmdCancel->show();
+    main->cmdShot->setEnabled(true);
+    main->cmdCancel->setFocus();
+    EXPECT_TRUE(closesWith(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != main->cmdCancel; }));
+    EXPECT_NE(focusName(), QStringLiteral("cmdCancel"));
+    EXPECT_EQ(QApplication::focusWidget()->window(), main.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, Dialogs, ::testing::ValuesIn(kDialogs),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ---- close paths ----------------------------------------------------------
 

@@ -19,8 +19,10 @@ const QRect cmdAbout(689, 193, 100, 33), cmdSwitch(690, 233, 100, 32), cmdPrint(
     cmdMBManage(690, 433, 100, 32), cmdExit(690, 474, 100, 32);
 const QRect cmdPrev(690, 351, 100, 32), cmdNext(690, 391, 100, 32), cmdOK(690, 431, 100, 32),
     cmdCancel(690, 471, 100, 32);
+const QRect chkDelay(703, 170, 72, 21);
 const QRect aboutOK(117, 285, 100, 33);
-const QList<QRect> mainButtons{cmdAbout, cmdSwitch, cmdPrint, cmdShot, cmdBegin, cmdMBDesign, cmdMBManage, cmdExit};
+const QList<QRect> mainButtons{chkDelay, cmdAbout, cmdSwitch, cmdPrint, cmdShot,
+                               cmdBegin, cmdMBDesign, cmdMBManage, cmdExit};
 const QList<QRect> selectionButtons{cmdPrev, cmdNext, cmdOK, cmdCancel};
 
 // The real xingqu on the bare X display (no window manager), with Num Lock on
@@ -48,17 +50,39 @@ protected:
         return QGuiApplication::primaryScreen()->geometry().center() - QRect(0, 0, 334, 321).center();
     }
 
-    // The dotted focus rectangle, 4 pixels inside the button's edge.
-    bool showsFocus(const QImage &shot, const QRect &button) const
+    // The focus ring: a yellow band along each of the control's four edges,
+    // just outside it (just inside where the window's edge cuts it off). A
+    // neighbour's ring crosses one side at most.
+    static bool showsFocus(const QImage &shot, const QRect &control)
     {
-        int black = 0;
-        for (int x = button.left() + 4; x < button.right() - 4; ++x)
-            black += shot.pixel(x, button.top() + 4) == qRgb(0, 0, 0);
-        return black > button.width() / 4;
+        auto yellow = [&shot](int x, int y) {
+            const QColor c = shot.pixelColor(x, y);
+            return c.red() > 235 && std::abs(c.green() - 230) < 20 && c.blue() < 40;
+        };
+        auto row = [&](int y) {
+            int n = 0;
+            for (int x = control.left(); x <= control.right(); ++x)
+                n += yellow(x, y);
+            return n > control.width() / 2;
+        };
+        auto column = [&](int x) {
+            int n = 0;
+            for (int y = control.top(); y <= control.bottom(); ++y)
+                n += yellow(x, y);
+            return n > control.height() / 2;
+        };
+        auto near = [](int edge, const auto &band) {
+            for (int d = -3; d <= 3; ++d)
+                if (band(edge + d))
+                    return true;
+            return false;
+        };
+        return near(control.top(), row) && near(control.bottom(), row) && near(control.left(), column) &&
+               near(control.right(), column);
     }
 
-    // Waits until the button at `place` (in the window at `origin`), and no
-    // other of `buttons`, shows the focus rectangle.
+    // Waits until the control at `place` (in the window at `origin`), and no
+    // other of `buttons`, wears the focus ring.
     bool focusOn(QPoint origin, const QRect &place, const QList<QRect> &buttons)
     {
         return QTest::qWaitFor([&] {
@@ -109,8 +133,9 @@ protected:
     QProcess *program = nullptr;
 };
 
-// Start → about box by keypad → Esc → the main screen's keypad buttons, both
-// ways, none trapping → template selection walked and left → exit by keypad.
+// Start → about box by keypad → Esc → the main screen's keypad path (its
+// buttons and the 延时自拍 box), both ways, none trapping → template selection
+// walked and left → exit by keypad.
 TEST_F(StudioByKeys, MainScreenAboutBoxAndTemplateSelection)
 {
     ASSERT_NO_FATAL_FAILURE(start());
@@ -126,8 +151,9 @@ TEST_F(StudioByKeys, MainScreenAboutBoxAndTemplateSelection)
     EXPECT_EQ(pixelsNear(idle, cmdShot.translated(main()), QColor(0, 255, 255)), 0);
     EXPECT_GT(pixelsNear(idle, cmdMBDesign.translated(main()), QColor(0, 255, 0)), 0);
 
-    walk({"Down", "KP_Down", "Down", "KP_Down"}, {cmdExit, cmdAbout, cmdPrint, cmdBegin}, mainButtons);
-    walk({"Up", "KP_Up", "Up", "KP_Up"}, {cmdPrint, cmdAbout, cmdExit, cmdBegin}, mainButtons);
+    walk({"Down", "KP_Down", "Down", "KP_Down", "Down"}, {cmdExit, chkDelay, cmdAbout, cmdPrint, cmdBegin},
+         mainButtons);
+    walk({"Up", "KP_Up", "Up", "KP_Up", "Up"}, {cmdPrint, cmdAbout, chkDelay, cmdExit, cmdBegin}, mainButtons);
 
     walk({"KP_Up", "KP_Up"}, {cmdPrint, cmdAbout}, mainButtons);
     studio.key(QStringLiteral("KP_Enter"));

@@ -57,18 +57,23 @@ TEST_F(TemplateScreens, SelectionPagesInDatabaseOrderAndDisablesAtTheEnds)
     expectShown(2, true, false);
     click(screen->cmdPrev);
     expectShown(1, true, true);
-    // Enter on a focused button presses it; Down and Up walk the buttons.
+    // Enter on a focused button presses it; 下一个 greying under the focus
+    // hands it to 上一个, never to 确定.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    screen->cmdNext->setFocus();
     QTest::keyClick(screen->cmdNext, Qt::Key_Enter);
     expectShown(2, true, false);
+    EXPECT_TRUE(screen->cmdPrev->hasFocus());
     click(screen->cmdPrev);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    // The paging pair is one group: Left and Right inside it, Down and Up
+    // between it and the buttons below.
     screen->cmdPrev->setFocus();
-    QTest::keyClick(screen->cmdPrev, Qt::Key_Down);
+    QTest::keyClick(screen->cmdPrev, Qt::Key_Right);
     EXPECT_TRUE(screen->cmdNext->hasFocus());
     QTest::keyClick(screen->cmdNext, Qt::Key_Down);
     EXPECT_TRUE(screen->cmdOK->hasFocus());
     QTest::keyClick(screen->cmdOK, Qt::Key_Up);
-    EXPECT_TRUE(screen->cmdNext->hasFocus());
+    EXPECT_TRUE(screen->cmdPrev->hasFocus());
     EXPECT_TRUE(seams.messages.isEmpty());
     screen->close();
 }
