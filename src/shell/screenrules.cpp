@@ -596,6 +596,7 @@ bool ScreenRules::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         armedSince_ = lastPress;
         swallowing_ = false;
+        returnPending_ = false; // shown anew, the screen starts from its first focus
         clickFocusOnly();
         takeFocus();
         return false;
