@@ -65,7 +65,10 @@ void Shooting::cmdShot_Click()
         return;
     }
     // The wait ends when the clock shows a second more than three past the
-    // start; until then the shot button (and so Enter) does nothing.
+    // start; until then the shot button (and so Enter) does nothing. Greyed,
+    // it passes the focus on; it takes it back with the shot, so that the
+    // next Enter shoots again rather than landing on 放弃游戏.
+    shotHadFocus_ = screen_.cmdShot->hasFocus();
     screen_.cmdShot->setEnabled(false);
     PlayWave(soundFile(QStringLiteral("ready.wav")));
     startSecond_ = clock().secondOfMinute();
@@ -96,6 +99,8 @@ void Shooting::selfTimerTick()
     }
     cancelSelfTimer();
     screen_.cmdShot->setEnabled(true);
+    if (shotHadFocus_)
+        screen_.cmdShot->setFocus(Qt::OtherFocusReason);
     takeShot();
 }
 

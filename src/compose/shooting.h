@@ -43,6 +43,7 @@ private:
     ShotCue *cue_;
     QTimer selfTimer_;
     int startSecond_ = 0;
+    bool shotHadFocus_ = false; // 拍照合成 had the focus when the self-timer greyed it
     QImage picture2_;
 };
 

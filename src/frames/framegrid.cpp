@@ -157,6 +157,7 @@ void FrameGrid::cmdSwitchView_Click()
 {
     picXKBox->hide();
     picRPad->hide();
+    screen_.updateKeypadPath();
 }
 
 void FrameGrid::imgList_Click(int index)

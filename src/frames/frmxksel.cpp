@@ -572,8 +572,13 @@ void frmXKSel::updateKeypadPath()
     QList<QWidget *> categories{cmdTypeMove[0]};
     categories += QList<QWidget *>(cmdTypeSel.begin(), cmdTypeSel.end());
     categories << cmdTypeMove[1];
-    setKeypadPath(this, {slotBoxes, previews, {scrV}, {cobDIR}, thumbnails, {grid->vsList}, {grid->cmdSwitchView},
-                         {cmdDel}, {cmdOK}, {cmdCancel}, categories});
+    // The open grid covers the slot boxes and the preview column: they stay
+    // shown underneath but must not take the focus out of sight.
+    if (grid->picXKBox->isVisible())
+        setKeypadPath(this, {thumbnails, {grid->vsList}, {grid->cmdSwitchView}, {cmdDel}, {cmdOK}, {cmdCancel},
+                             categories});
+    else
+        setKeypadPath(this, {slotBoxes, previews, {scrV}, {cobDIR}, {cmdDel}, {cmdOK}, {cmdCancel}, categories});
 }
 
 } // namespace xq

@@ -265,6 +265,12 @@ private:
     {
         qApp->installEventFilter(this);
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+            // The whole screen greyed for a moment (while it fills itself):
+            // the control goes back to it once the screen is enabled again.
+            if (onScreen(old) && old != screen_ && !screen_->isEnabled()) {
+                beforeDisabling_ = old;
+                return;
+            }
             // A control greyed or hidden under the focus: Qt has passed the
             // focus on along its own order; the path's neighbour takes it.
             if (onScreen(old) && inPath(old) && !canTakeFocus(old) && (!now || onScreen(now)))
@@ -297,6 +303,7 @@ private:
     QList<QList<QPointer<QWidget>>> path_;
     QPointer<QWidget> beforeDialog_; // the focus when a dialog blocked the screen
     QPointer<QWidget> opener_;       // the same, once the dialog has closed
+    QPointer<QWidget> beforeDisabling_; // the focus when the screen itself was disabled
     bool returnPending_ = false;     // the screen is to be active again first
     std::optional<Press> armedSince_; // last press before the screen appeared
     bool swallowing_ = false;           // a press was ignored; so is its release
@@ -614,7 +621,11 @@ bool ScreenRules::eventFilter(QObject *watched, QEvent *event)
                 opener_ = beforeDialog_;
                 returnPending_ = true;
                 returnAfterDialog();
+            } else if (QWidget *focus = screen_->focusWidget();
+                       (!focus || focus == screen_) && canTakeFocus(beforeDisabling_)) {
+                beforeDisabling_->setFocus(Qt::OtherFocusReason);
             }
+            beforeDisabling_ = nullptr;
             screen_->activateWindow();
         }
         return false;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace xq::test;
 
@@ -55,8 +56,19 @@ protected:
         ASSERT_TRUE(process->waitForStarted());
         ASSERT_TRUE(studio.waitForMainScreen()) << "main screen never appeared";
         origin = studio.mainScreenOrigin();
-        studio.click(origin + QPoint(740, 289)); // 打印/ 浏览
-        QTest::qWait(1500);
+        // 打印/ 浏览; the print screen is up once the screen has changed and
+        // then holds still (it lays the sheet out after it is shown).
+        const QRect screen(origin, QSize(800, 600));
+        const QImage idle = studio.grabScreen().copy(screen);
+        studio.click(origin + QPoint(740, 289));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return studio.grabScreen().copy(screen) != idle; }, 15000))
+            << "打印/ 浏览 did not open";
+        QImage last = studio.grabScreen().copy(screen);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QTest::qWait(300);
+            const QImage now = studio.grabScreen().copy(screen);
+            return std::exchange(last, now) == now;
+        }, 15000)) << "the print screen never held still";
     }
 
     // Opens the editor on the selected shot and waits until it shows the photo.
