@@ -18,14 +18,18 @@ QStringList creditLines()
         "C2B92F07A750963F95B81AE1C5821639  FC63E6DB41D660DE9F44B9EEEEA7A2AA",
         "93246808C0F20B829E5586CF00ADEF06  A59CBB1D9F0D5981BBC27164BC105CFA",
     };
-    frmJJM screen; // loaded, never shown
-    screen.txtPassword->setText(samplePassPhrase());
-    QStringList lines;
-    for (const char *hex : stored) {
-        screen.Text1->setPlainText(QString::fromLatin1(hex));
-        screen.pDecode();
-        lines << screen.Text1->toPlainText();
-    }
+    // Fixed text: decoded once per run, not each time the idle screen is laid.
+    static const QStringList lines = [] {
+        frmJJM screen; // loaded, never shown
+        screen.txtPassword->setText(samplePassPhrase());
+        QStringList decoded;
+        for (const char *hex : stored) {
+            screen.Text1->setPlainText(QString::fromLatin1(hex));
+            screen.pDecode();
+            decoded << screen.Text1->toPlainText();
+        }
+        return decoded;
+    }();
     return lines;
 }
 
