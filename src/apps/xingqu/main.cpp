@@ -2,6 +2,7 @@
 #include "compose/frmxqpai.h"
 #include "platform/commandline.h"
 #include "platform/fonts.h"
+#include "platform/kiosk.h"
 #include "platform/log.h"
 #include "platform/paths.h"
 #include "platform/language.h"
@@ -22,12 +23,14 @@ int main(int argc, char **argv)
 {
     xq::catchTerminationSignals();
     if (xq::answerStandardOption(argc, argv,
-                                 QStringLiteral("usage: xingqu\n"
+                                 QStringLiteral("usage: xingqu [--kiosk]\n"
                                                 "The photo-sticker studio. Its data lives in the program folder: beside\n"
                                                 "the program when that folder is writable, else ~/.local/share/xqpai.\n"
                                                 "XQPAI_HOME names another program folder; XQPAI_CAMERA picks the camera\n"
-                                                "(test, test:WxH, file:PATH, none).\n")))
+                                                "(test, test:WxH, file:PATH, none).\n"
+                                                "--kiosk runs it as a shop's booth (as kiosk=1 in the settings).\n")))
         return 0;
+    xq::takeKioskOption(argc, argv);
     QApplication app(argc, argv);
     // No application display name: the platform would append it to every
     // window title, and message boxes carry exactly their own titles.
