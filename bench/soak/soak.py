@@ -35,6 +35,15 @@ SAMPLE_EVERY = 50
 # caches (fonts, frame thumbnails, templates) that then stay.
 WARM_UP_SETS = 20
 RSS_GROWTH_LIMIT_KB = 10 * 1024
+# A second after a session ends the studio gives its free heap back to the
+# system; every sample waits for that.
+SETTLE_SECONDS = 2
+# Worker threads that the thread pools keep idle for a while (Qt's for 30 s,
+# GLib's, which also runs the sound player's streaming, for 15 s) come and go
+# with the work of the moment. The samples that the descriptor and thread
+# checks compare (the start, the end of the warm-up and the end) wait until
+# such idle workers have ended.
+REST_SECONDS = 35
 
 
 # ---------------------------------------------------------------- the run
@@ -45,8 +54,11 @@ class Report:
         self.samples = []  # (sets done, rss kB, fds, threads)
         self.set_seconds = []
 
-    def sample(self, studio, done, label=""):
+    def sample(self, studio, done, label="", rest=False):
+        time.sleep(REST_SECONDS if rest else SETTLE_SECONDS)
         rss, fds, threads = studio.usage()
+        if rest:
+            label = (label + " at rest").strip()
         self.samples.append((done, rss, fds, threads))
         recent = self.set_seconds[-SAMPLE_EVERY:]
         timing = f"{statistics.mean(recent):6.2f} s/set" if recent else ""
@@ -71,7 +83,7 @@ def run(args, report):
         report.line(f"xingqu {studio.process.pid}, program folder {studio.home}, "
                     f"{len(slot_counts)} templates, CUPS {cups.server}")
         report.line(" sets       RSS    descriptors  threads   time")
-        report.sample(studio, 0)
+        report.sample(studio, 0, rest=True)
 
         kept, given_up = {}, []
         warm_up = WARM_UP_SETS if args.sets > WARM_UP_SETS else args.sets // 2
@@ -92,7 +104,7 @@ def run(args, report):
                 kept[name] = slots
             report.set_seconds.append(time.monotonic() - began)
             if number % SAMPLE_EVERY == 0 or number in (warm_up, args.sets):
-                report.sample(studio, number)
+                report.sample(studio, number, rest=number == warm_up)
 
         failures += check_sets(studio, kept, given_up)
         if cups.jobs("not-completed"):
@@ -104,7 +116,7 @@ def run(args, report):
             open_history(studio)
             delete_shown_set(studio)
             back_home(studio)
-        report.sample(studio, args.sets, f"after deleting every set ({time.monotonic() - began:.0f} s)")
+        report.sample(studio, args.sets, f"after deleting every set ({time.monotonic() - began:.0f} s),", rest=True)
         if studio.tool("sets", studio.home).strip():
             failures.append("xqtool still lists sets after they were all deleted")
         failures += check_usage(report, warm_up)
@@ -157,7 +169,8 @@ def check_sets(studio, kept, given_up):
 def check_usage(report, warm_up):
     """After the warm-up: memory grows less than the limit, descriptors and
     threads not at all. A run no longer than the warm-up still fills its
-    caches (every template is new to it), so its memory is only reported."""
+    caches (every template is new to it), so its memory is only reported.
+    Both ends are samples at rest."""
     base = next(s for s in report.samples if s[0] >= warm_up)
     end = report.samples[-1]
     failures = []

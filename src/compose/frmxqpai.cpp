@@ -8,6 +8,7 @@
 #include "compose/shooting.h"
 #include "controls/lqcommand.h"
 #include "platform/fonts.h"
+#include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/log.h"
 #include "platform/paths.h"
@@ -326,6 +327,7 @@ void frmXqpai::showIdle()
     state.ReshootPending = false;
     removeAbandonedSet();
     idleLayout();
+    returnFreeHeapSoon();
 }
 
 void frmXqpai::idleLayout()
