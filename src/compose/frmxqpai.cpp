@@ -15,6 +15,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/sound.h"
+#include "print/paper.h"
 #include "print/photoset.h"
 #include "shell/appstate.h"
 #include "shell/banner.h"
@@ -173,6 +174,15 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
 
     lblCamera = makeNoCameraLine(this, {28, 507, 640, 24});
 
+    // Over the top edge of the preview, clear of the pictures and buttons.
+    lblPaper = new QLabel(this);
+    lblPaper->setObjectName(QStringLiteral("lblPaper"));
+    lblPaper->setGeometry(28, 2, 640, 22);
+    lblPaper->setAlignment(Qt::AlignCenter);
+    lblPaper->setFont(uiFont(QStringLiteral("宋体"), 12, true));
+    lblPaper->setStyleSheet(QStringLiteral("QLabel { color: rgb(255,0,0); background: rgb(255,255,192); }"));
+    lblPaper->hide();
+
     chkPhoto = new QCheckBox(QStringLiteral("相片合成"), this);
     chkPhoto->setObjectName(QStringLiteral("chkPhoto"));
     chkPhoto->setToolTip(QStringLiteral("勾选后用数码相片合成方式"));
@@ -272,6 +282,7 @@ void frmXqpai::activate()
     adBanner_->activate();
     followLivePicture();
     showCameraLine();
+    showPaperLine();
 }
 
 void frmXqpai::ReFreshMask()
@@ -452,6 +463,13 @@ void frmXqpai::showCameraLine()
                            ? QStringLiteral("摄像头已断开，可以用数码相片模式继续；重新插上摄像头会自动连接")
                            : QStringLiteral("没有连接摄像头，可以用数码相片模式制作；插上摄像头会自动连接"));
     lblCamera->setVisible(!appState().CameraOnline);
+}
+
+void frmXqpai::showPaperLine()
+{
+    const QString warning = paperWarning();
+    lblPaper->setText(warning);
+    lblPaper->setVisible(!warning.isEmpty());
 }
 
 void frmXqpai::closeEvent(QCloseEvent *event)

@@ -78,6 +78,8 @@ public:
     // Under the preview area while there is no camera: why, and that the
     // digital-photo mode works meanwhile.
     QLabel *lblCamera;
+    // Over the preview in kiosk mode while the paper runs low or out.
+    QLabel *lblPaper;
 
     // Takes the shots (shot button, Enter, self-timer).
     Shooting *shooting;
@@ -128,6 +130,7 @@ private:
     void cameraSourceRemoved(const QString &source);
     void cameraSourceAdded();
     void showCameraLine();
+    void showPaperLine();
 
     AdBanner *adBanner_;
     bool unloaded_ = false;

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
+#include <QUuid>
 #include <QtMath>
 #include <chrono>
 #include <cstring>
@@ -115,6 +117,33 @@ QString refusalReason(ipp_status_t status)
     }
 }
 
+// The job Qt has just handed to the scheduler, found by its title, which is
+// unique: Qt keeps the job's number to itself. 0 when it cannot be found.
+int jobTitled(const QByteArray &queue, const QByteArray &title)
+{
+    const Connection http = connectWithin(QDeadlineTimer(kAnswerLimit));
+    int found = 0;
+    // A job that printed at once is no longer among the active ones.
+    for (const int which : {CUPS_WHICHJOBS_ACTIVE, CUPS_WHICHJOBS_COMPLETED}) {
+        cups_job_t *jobs = nullptr;
+        const int count = http ? cupsGetJobs2(http.get(), &jobs, queue.constData(), 1, which) : 0;
+        for (int i = 0; i < count; ++i)
+            if (jobs[i].title && title == jobs[i].title)
+                found = qMax(found, jobs[i].id);
+        cupsFreeJobs(count, jobs);
+        if (found)
+            break;
+    }
+    return found;
+}
+
+// Why a job ended without printing, in the customer's words.
+QString jobFailure(ipp_jstate_t state)
+{
+    return state == IPP_JSTATE_CANCELED ? QStringLiteral("打印任务被取消了，相片没有打印出来")
+                                        : QStringLiteral("打印机出错，相片没有打印出来，请联系工作人员");
+}
+
 class SystemPrinter final : public Printer {
 public:
     QString defaultPrinter() override { return answers() ? QPrinterInfo::defaultPrinterName() : QString(); }
@@ -151,7 +180,7 @@ public:
         return !stopped && !refusing;
     }
 
-    bool printSheet(const QImage &sheet, QString *error) override
+    bool printSheet(const QImage &sheet, QString *error, int *job) override
     {
         if (!answers()) {
             if (error)
@@ -160,6 +189,10 @@ public:
         }
         QPrinter page(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
         setUpPage(page);
+        // Qt gives the document's name to the job as its title; a unique one
+        // finds the job again.
+        const QString title = page.docName() + QLatin1Char(' ') + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        page.setDocName(title);
         if (!drawSheet(page, sheet, error))
             return false;
         // Qt hands the page to CUPS when the painter ends but keeps the
@@ -172,7 +205,55 @@ public:
                 *error = refusalReason(cupsLastError());
             return false;
         }
+        if (job) {
+            *job = jobTitled(page.printerName().section(QLatin1Char('/'), 0, 0).toUtf8(), title.toUtf8());
+            if (*job == 0)
+                logWarning(QStringLiteral("printer: the job \"%1\" was taken but is not in the queue's list").arg(title));
+        }
         return true;
+    }
+
+    JobState jobState(int job, QString *why) override
+    {
+        if (job <= 0)
+            return JobState::Unknown;
+        const Connection http = connectWithin(QDeadlineTimer(kAnswerLimit));
+        if (!http)
+            return JobState::Pending;
+        ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        static const char *const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+        ipp_t *answer = cupsDoRequest(http.get(), request, "/");
+        if (!answer)
+            return JobState::Pending; // no answer this time
+        const auto deleteAnswer = qScopeGuard([answer] { ippDelete(answer); });
+        if (ippGetStatusCode(answer) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+            logWarning(QStringLiteral("printer: job %1 is not known to the print system: %2")
+                           .arg(job)
+                           .arg(QString::fromUtf8(cupsLastErrorString())));
+            return JobState::Unknown;
+        }
+        const auto state = ipp_jstate_t(ippGetInteger(ippFindAttribute(answer, "job-state", IPP_TAG_ENUM), 0));
+        if (state == IPP_JSTATE_COMPLETED)
+            return JobState::Finished;
+        if (state != IPP_JSTATE_CANCELED && state != IPP_JSTATE_ABORTED)
+            return JobState::Pending;
+        QStringList reasons;
+        ipp_attribute_t *reasonList = ippFindAttribute(answer, "job-state-reasons", IPP_TAG_KEYWORD);
+        for (int i = 0; i < ippGetCount(reasonList); ++i)
+            reasons.append(QString::fromUtf8(ippGetString(reasonList, i, nullptr)));
+        const char *message = ippGetString(ippFindAttribute(answer, "job-printer-state-message", IPP_TAG_TEXT), 0, nullptr);
+        logWarning(QStringLiteral("printer: job %1 %2: %3 (%4)")
+                       .arg(job)
+                       .arg(state == IPP_JSTATE_CANCELED ? QStringLiteral("was cancelled") : QStringLiteral("was aborted"))
+                       .arg(message ? QString::fromUtf8(message) : QStringLiteral("no message"))
+                       .arg(reasons.join(QLatin1Char(','))));
+        if (why)
+            *why = jobFailure(state);
+        return JobState::Failed;
     }
 
 private:
@@ -222,12 +303,18 @@ public:
         return printableTwips(page);
     }
     bool ready(QString *) override { return true; }
-    bool printSheet(const QImage &sheet, QString *error) override
+    bool printSheet(const QImage &sheet, QString *error, int *job) override
     {
         QPrinter page(QPrinter::HighResolution);
         setUp(page);
-        return drawSheet(page, sheet, error);
+        if (!drawSheet(page, sheet, error))
+            return false;
+        if (job)
+            *job = 1;
+        return true;
     }
+    // The file is whole once printSheet returns.
+    JobState jobState(int, QString *) override { return JobState::Finished; }
 
 private:
     void setUp(QPrinter &page) const

@@ -23,9 +23,22 @@ public:
     // Prints one page: `sheet` at the top left of the printable area, one
     // pixel to a dot of the page (see sheetPixels) and without lossy
     // compression. False with a reason in the user's words when the print
-    // system refused it or did not answer; details go to the log. The print
-    // screen calls it on a thread of its own, so it may take its time.
-    virtual bool printSheet(const QImage &sheet, QString *error) = 0;
+    // system refused it or did not answer; details go to the log. On success
+    // `job`, when given, names the job for jobState (0: the print system
+    // took it but cannot be asked about it). The print screen calls it on a
+    // thread of its own, so it may take its time.
+    virtual bool printSheet(const QImage &sheet, QString *error, int *job = nullptr) = 0;
+
+    enum class JobState {
+        Pending,  // not ended yet, or the print system did not answer this time
+        Finished, // printed
+        Failed,   // aborted or cancelled; nothing more comes of it
+        Unknown,  // the print system does not know the job (any more)
+    };
+    // Where a job printSheet sent stands now; for Failed `why` gets the reason
+    // in the user's words (details go to the log). Answers within a few
+    // seconds, also when the scheduler hangs; never asked on a screen's thread.
+    virtual JobState jobState(int job, QString *why) = 0;
 };
 
 // The default CUPS printer through Qt Print Support. The print screen's

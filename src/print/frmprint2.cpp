@@ -15,7 +15,9 @@
 #include "platform/wallpaper.h"
 #include "platform/rounding.h"
 #include "print/composition.h"
+#include "print/paper.h"
 #include "print/photoset.h"
+#include "print/printjob.h"
 #include "print/sheetlayout.h"
 #include "share/sharecode.h"
 #include "shell/appstate.h"
@@ -38,7 +40,6 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QThread>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,8 @@ const QString kHint = QStringLiteral("提示");
 const QString kError = QStringLiteral("错误");
 const QString kWorking = QStringLiteral("处理中...请稍候");
 const QString kPrinting = QStringLiteral("正在打印…");
+const QString kSent = QStringLiteral("已发送到打印机");
+const QString kFailed = QStringLiteral("打印失败：");
 
 // The selection frame: a red rectangle three pixels wide that lets the
 // mouse through to the photo under it.
@@ -199,6 +202,15 @@ void frmPrint2::buildControls()
     picTip->hide();
 
     makeLogo(this)->hide(); // the print screen shows its lists where the logo would be
+
+    // Where the logo would be: how the last print went.
+    lblJob = new QLabel(this);
+    lblJob->setObjectName(QStringLiteral("lblJob"));
+    lblJob->setGeometry(556, 532, 236, 60);
+    lblJob->setWordWrap(true);
+    lblJob->setAlignment(Qt::AlignCenter);
+    lblJob->setFont(uiFont(QStringLiteral("宋体"), 12, true));
+    setTextColor(lblJob, QColor(255, 255, 0));
 
     shareCode = new ShareCode(this);
     shareCode->move(672, 8);
@@ -527,8 +539,15 @@ void frmPrint2::PrintPic()
     // One job at a time: a second press while one is on its way sends nothing.
     if (printing_)
         return;
+    lblJob->clear(); // the last print's word no longer holds
     if (appState().SlotCount == 0) {
         showMessage(this, QStringLiteral("没有照片可以打印"), QString(), Prompts::Icon::None);
+        return;
+    }
+    if (outOfPaper()) {
+        logWarning(QStringLiteral("print refused: paperleft is 0"));
+        showMessage(this, QStringLiteral("打印纸已用完，暂时不能打印。\r\n请通知工作人员添加打印纸。"), kHint,
+                    Prompts::Icon::Warning);
         return;
     }
     if (printer().defaultPrinter().isEmpty()) {
@@ -542,6 +561,7 @@ void frmPrint2::PrintPic()
     QString problem;
     if (!printer().ready(&problem)) {
         logWarning(QStringLiteral("printer not ready: %1").arg(problem));
+        lblJob->setText(kFailed + problem);
         showMessage(this, problem, kError, Prompts::Icon::Warning);
         return;
     }
@@ -561,24 +581,36 @@ void frmPrint2::PrintPic()
     // meanwhile and says what is going on.
     setBusy(true, kPrinting);
     printing_ = true;
-    struct Outcome {
-        bool sent = false;
-        QString error;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    QThread *job = QThread::create(
-        [sheet = canvas_.toImage().copy(), outcome] { outcome->sent = printer().printSheet(sheet, &outcome->error); });
-    connect(job, &QThread::finished, job, &QObject::deleteLater);
-    connect(job, &QThread::finished, this, [this, outcome] {
+    auto *job = new PrintJob(canvas_.toImage().copy(), QFileInfo(QDir::cleanPath(appState().PhotoSetPath)).fileName());
+    job_ = job;
+    connect(job, &PrintJob::taken, this, [this] {
         printing_ = false;
         setBusy(false);
-        if (outcome->sent) {
-            showMessage(this, QStringLiteral("已发送到打印机"), kHint, Prompts::Icon::Information);
-        } else {
-            logWarning(QStringLiteral("print failed: %1").arg(outcome->error));
-            showMessage(this, outcome->error, kError, Prompts::Icon::Warning);
-        }
+        lblJob->setText(kSent + QStringLiteral("，正在打印…"));
+        showMessage(this, kSent, kHint, Prompts::Icon::Information);
         emit printFinished();
+    });
+    connect(job, &PrintJob::refused, this, [this](const QString &why) {
+        printing_ = false;
+        setBusy(false);
+        lblJob->setText(kFailed + why);
+        showMessage(this, why, kError, Prompts::Icon::Warning);
+        emit printFinished();
+    });
+    connect(job, &PrintJob::ended, this, [this, job](PrintJob::Outcome outcome, const QString &why) {
+        if (job != job_) // a later print speaks for itself
+            return;
+        switch (outcome) {
+        case PrintJob::Outcome::Finished:
+            lblJob->setText(QStringLiteral("打印完成，请取相片"));
+            break;
+        case PrintJob::Outcome::Failed:
+            lblJob->setText(kFailed + why);
+            break;
+        case PrintJob::Outcome::Unknown:
+            lblJob->setText(QStringLiteral("打印状态不明，请联系工作人员查看打印机"));
+            break;
+        }
     });
     job->start();
 }

@@ -69,6 +69,7 @@ public:
     LQCommand *cmdCancel;
     LQCommand *cmdViewType;
     QWidget *picTip;
+    QLabel *lblJob; // how the last print went
     ShareCode *shareCode; // the shown set's QR code while sharing is on
 
     // A print job is on its way to the print system.
@@ -76,6 +77,7 @@ public:
 
 signals:
     // The print system took the job or refused it; the customer was told.
+    // What became of a job it took appears in lblJob later.
     void printFinished();
 
 protected:
@@ -115,6 +117,7 @@ private:
     bool restoring_ = false;
     bool printing_ = false;
     QLabel *tipText_;
+    const QObject *job_ = nullptr; // the last print's job; may be gone
     int selectedSlot_ = 0;
     ClsDIB canvas_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "print/composition.h"
+#include "print/paper.h"
 #include "print/photoset.h"
 
 #include <QDir>
@@ -14,10 +15,12 @@ namespace {
 int listSets(const QStringList &args);
 int writeSheet(const QStringList &args);
 int writePhoto(const QStringList &args);
+int paper(const QStringList &args);
 
 const Command kSets{"sets", "sets [PROGRAM_FOLDER]", listSets};
 const Command kSheet{"sheet", "sheet SETFOLDER OUT [WIDTH HEIGHT]", writeSheet};
 const Command kPhoto{"photo", "photo SETFOLDER SLOT OUT WIDTH HEIGHT", writePhoto};
+const Command kPaper{"paper", "paper [SHEETS|off]", paper};
 
 // Sizes an operator may ask for: enough for any print, small enough to be
 // allocated without doubt.
@@ -115,11 +118,35 @@ int writePhoto(const QStringList &args)
     return writeCanvas(canvas, args[2]);
 }
 
+// The operator's count of the sheets in the printer: set it after filling
+// the printer (off: no paper counted), or read it with the prints so far.
+int paper(const QStringList &args)
+{
+    if (args.size() > 1)
+        return usage(kPaper);
+    if (args.size() == 1) {
+        bool ok = false;
+        const int sheets = args[0].toInt(&ok);
+        if (args[0] == QLatin1String("off"))
+            setPaperLeft(std::nullopt);
+        else if (!ok || sheets < 0 || sheets > kMaxPaperLeft)
+            return usage(kPaper);
+        else
+            setPaperLeft(sheets);
+    }
+    const std::optional<int> left = paperLeft();
+    QTextStream out(stdout);
+    out << "paperleft " << (left ? QString::number(*left) : QStringLiteral("off")) << '\n'
+        << "paperwarn " << paperWarnLevel() << '\n'
+        << "printcount " << printCount() << '\n';
+    return 0;
+}
+
 } // namespace
 
 std::vector<Command> printCommands()
 {
-    return {kSets, kSheet, kPhoto};
+    return {kSets, kSheet, kPhoto, kPaper};
 }
 
 } // namespace xq::tool

@@ -1,14 +1,18 @@
+#include "logtext.h"
 #include "printfixture.h"
 #include "privatecups.h"
 
 #include "compose/frmxqpai.h"
 #include "editor/frmpicedit.h"
 #include "controls/lqcommand.h"
+#include "platform/kiosk.h"
 #include "platform/rounding.h"
 #include "platform/settings.h"
 #include "print/composition.h"
 #include "print/frmprint2.h"
+#include "print/paper.h"
 #include "print/photoset.h"
+#include "print/printjob.h"
 #include "shell/appstate.h"
 #include "shell/screens.h"
 
@@ -25,7 +29,9 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace xq;
 using namespace xq::test;
@@ -54,6 +60,7 @@ protected:
     }
     void TearDown() override
     {
+        setKioskOption(false);
         screen.reset();
         setMainScreen(nullptr);
         setPrinter(nullptr);
@@ -98,6 +105,13 @@ protected:
     static void waitForPrint(const frmPrint2 &s)
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !s.printing(); }));
+    }
+    // What became of a job the print system took shows once it ends.
+    static ::testing::AssertionResult jobShows(const frmPrint2 &s, const QString &text)
+    {
+        if (QTest::qWaitFor([&] { return s.lblJob->text() == text; }, 60000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the print screen says " << s.lblJob->text().toStdString();
     }
 
     PhotoSetFolder sets;
@@ -371,6 +385,161 @@ TEST_F(PrintScreen, EverySheetPrintsAtThePageResolutionWithinThePrintableArea)
         EXPECT_NEAR(s.imgXK[0]->width(), s.picMB->width() * placed.width() * 320 / 650 / printable.width(), 1.0);
         EXPECT_EQ(readSetting(QStringLiteral("pssize")), QLatin1String(c.paper)) << "the choice itself is kept";
     }
+}
+
+// However a job the print system took ends, the print screen says so; each
+// sheet it took is counted once, and one it would not take is not.
+TEST_F(PrintScreen, TheEndOfEachJobShowsAndOnlyTakenSheetsCount)
+{
+    shootSet(1, 1);
+    writeSetting(QStringLiteral("paperleft"), QStringLiteral("5"));
+    frmPrint2 &s = open();
+    const struct {
+        const char *name;
+        Printer::JobState end;
+        QString shown;
+    } cases[] = {
+        {"printed", Printer::JobState::Finished, QStringLiteral("打印完成，请取相片")},
+        {"failed", Printer::JobState::Failed, QStringLiteral("打印失败：") + paper.failure},
+        {"lost", Printer::JobState::Unknown, QStringLiteral("打印状态不明，请联系工作人员查看打印机")},
+    };
+    int taken = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        paper.jobEnd = c.end;
+        s.cmdPrint->Click();
+        waitForPrint(s);
+        ++taken;
+        EXPECT_TRUE(jobShows(s, c.shown));
+        EXPECT_EQ(printCount(), taken);
+        EXPECT_EQ(paperLeft(), 5 - taken);
+    }
+    paper.refusal = QStringLiteral("打印机正忙，请稍后再打印");
+    s.cmdPrint->Click();
+    waitForPrint(s);
+    EXPECT_EQ(s.lblJob->text(), QStringLiteral("打印失败：打印机正忙，请稍后再打印"));
+    EXPECT_EQ(printCount(), taken);
+    EXPECT_EQ(paperLeft(), 5 - taken);
+}
+
+// In kiosk mode the main screen warns once the paper runs low, and with
+// none left the print screen refuses and sends nothing.
+TEST_F(PrintScreen, KioskWarnsOnTheMainScreenAndRefusesWithoutPaper)
+{
+    setKioskOption(true);
+    writeSetting(QStringLiteral("paperleft"), QStringLiteral("10"));
+    main->activate();
+    EXPECT_TRUE(main->lblPaper->isHidden()) << "ten sheets are not below ten";
+
+    shootSet(1, 1);
+    frmPrint2 &s = open();
+    s.cmdPrint->Click();
+    waitForPrint(s);
+    ASSERT_EQ(paper.sheets.size(), 1);
+    s.cmdCancel->Click();
+    main->activate();
+    EXPECT_FALSE(main->lblPaper->isHidden());
+    EXPECT_EQ(main->lblPaper->text(), QStringLiteral("打印纸只剩 9 张，请通知工作人员添加"));
+
+    writeSetting(QStringLiteral("paperleft"), QStringLiteral("0"));
+    main->activate();
+    EXPECT_EQ(main->lblPaper->text(), QStringLiteral("打印纸已用完，暂时不能打印，请通知工作人员添加"));
+    shootSet(1, 1, QStringLiteral("20240101130000"));
+    frmPrint2 &again = open();
+    ui->messages.clear();
+    again.cmdPrint->Click();
+    EXPECT_FALSE(again.printing());
+    EXPECT_EQ(ui->messages, QStringList{QStringLiteral("打印纸已用完，暂时不能打印。\r\n请通知工作人员添加打印纸。")});
+    EXPECT_EQ(paper.sheets.size(), 1);
+    EXPECT_EQ(printCount(), 1);
+
+    // Refilled, the warning goes.
+    writeSetting(QStringLiteral("paperleft"), QStringLiteral("300"));
+    main->activate();
+    EXPECT_TRUE(main->lblPaper->isHidden());
+}
+
+// Through a real scheduler: the print screen follows each job to what the
+// scheduler says of it, only the sheets it took are counted, and an empty
+// printer in kiosk mode puts no job in the queue.
+TEST_F(PrintScreen, TheSchedulersWordOnEachJobReachesTheScreenAndTheCounts)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.ok()) << cups.error().toStdString();
+    setPrinter(makeSystemPrinter());
+    setKioskOption(true);
+    writeSetting(QStringLiteral("paperleft"), QStringLiteral("3"));
+    shootSet(1, 1);
+    frmPrint2 &s = open();
+
+    s.cmdPrint->Click();
+    waitForPrint(s);
+    EXPECT_TRUE(jobShows(s, QStringLiteral("打印完成，请取相片")));
+    EXPECT_EQ(printCount(), 1);
+    EXPECT_EQ(paperLeft(), 2);
+
+    ASSERT_TRUE(cups.client(QStringLiteral("cupsreject"), {PrivateCups::queue()}));
+    s.cmdPrint->Click();
+    waitForPrint(s);
+    EXPECT_EQ(s.lblJob->text(), QStringLiteral("打印失败：打印机不接受打印任务，请检查打印机"))
+        << ui->messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(printCount(), 1);
+    EXPECT_EQ(paperLeft(), 2);
+
+    // A printer that does not answer its queue: the scheduler aborts the job.
+    ASSERT_TRUE(cups.client(QStringLiteral("cupsaccept"), {PrivateCups::queue()}));
+    ASSERT_TRUE(cups.client(QStringLiteral("lpadmin"),
+                            {QStringLiteral("-p"), PrivateCups::queue(), QStringLiteral("-v"),
+                             QStringLiteral("ipp://127.0.0.1:1/ipp/print?contimeout=1"), QStringLiteral("-o"),
+                             QStringLiteral("printer-error-policy=abort-job")}));
+    const qsizetype logged = test::logText().size();
+    s.cmdPrint->Click();
+    waitForPrint(s);
+    EXPECT_TRUE(jobShows(s, QStringLiteral("打印失败：打印机出错，相片没有打印出来，请联系工作人员")));
+    EXPECT_TRUE(test::logText().mid(logged).contains("was aborted")) << test::logText().mid(logged).toStdString();
+    EXPECT_EQ(printCount(), 2) << "the scheduler took it";
+
+    writeSetting(QStringLiteral("paperleft"), QStringLiteral("0"));
+    const qsizetype spooled = cups.spooledDocuments().size();
+    ui->messages.clear();
+    s.cmdPrint->Click();
+    EXPECT_EQ(ui->messages, QStringList{QStringLiteral("打印纸已用完，暂时不能打印。\r\n请通知工作人员添加打印纸。")});
+    EXPECT_EQ(cups.spooledDocuments().size(), spooled);
+    EXPECT_EQ(printCount(), 2);
+}
+
+// A job the scheduler holds (its queue stopped) is followed no longer than
+// the limit, and then its state is unknown; nobody needs to listen.
+TEST_F(PrintScreen, AJobHeldPastTheFollowLimitIsUnknownAndNeedsNoScreen)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.ok()) << cups.error().toStdString();
+    setPrinter(makeSystemPrinter());
+    ASSERT_TRUE(cups.client(QStringLiteral("cupsdisable"), {PrivateCups::queue()}));
+    QImage sheet(60, 45, QImage::Format_RGB32);
+    sheet.fill(Qt::red);
+
+    auto *job = new PrintJob(sheet, QStringLiteral("held"), std::chrono::milliseconds(0));
+    QPointer<PrintJob> alive(job);
+    bool taken = false;
+    std::optional<PrintJob::Outcome> outcome;
+    QObject::connect(job, &PrintJob::taken, [&] { taken = true; });
+    QObject::connect(job, &PrintJob::ended, [&](PrintJob::Outcome o, const QString &) { outcome = o; });
+    job->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(*outcome, PrintJob::Outcome::Unknown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); })) << "the job did not end itself";
+
+    // A print screen closed while its job is followed: the job ends alone.
+    ASSERT_TRUE(cups.client(QStringLiteral("cupsenable"), {PrivateCups::queue()}));
+    shootSet(1, 1);
+    frmPrint2 &s = open();
+    const qsizetype logged = test::logText().size();
+    s.cmdPrint->Click();
+    waitForPrint(s);
+    screen.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test::logText().mid(logged).contains("printed"); }, 60000));
 }
 
 TEST_F(PrintScreen, PsInfoThatCannotBeWrittenIsAWarning)

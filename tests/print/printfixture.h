@@ -38,6 +38,9 @@ struct PrinterScript {
     QString why = QStringLiteral("打印机已停止，请检查打印机");
     QString refusal; // non-empty: printSheet fails with it
     QList<QImage> sheets;
+    // What every job taken comes to; Failed says `failure`.
+    Printer::JobState jobEnd = Printer::JobState::Finished;
+    QString failure = QStringLiteral("打印机出错，相片没有打印出来，请联系工作人员");
 };
 
 class ScriptedPrinter final : public Printer {
@@ -51,14 +54,22 @@ public:
             *why = s_->why;
         return s_->ready;
     }
-    bool printSheet(const QImage &sheet, QString *error) override
+    bool printSheet(const QImage &sheet, QString *error, int *job) override
     {
         if (!s_->refusal.isEmpty()) {
             *error = s_->refusal;
             return false;
         }
         s_->sheets.append(sheet);
+        if (job)
+            *job = int(s_->sheets.size());
         return true;
+    }
+    JobState jobState(int, QString *why) override
+    {
+        if (s_->jobEnd == JobState::Failed)
+            *why = s_->failure;
+        return s_->jobEnd;
     }
 
 private:

@@ -1,7 +1,9 @@
 #include "printfixture.h"
 
 #include "print/composition.h"
+#include "print/paper.h"
 #include "print/photoset.h"
+#include "platform/settings.h"
 
 #include <QFile>
 #include <QProcess>
@@ -133,6 +135,38 @@ TEST_F(PrintTool, FilesThatAreNoPlainSmallFilesAreRefused)
             ASSERT_TRUE(QFile::remove(path));
             ASSERT_TRUE(QFile::rename(keep, path));
         }
+}
+
+// The operator's count of the sheets in the printer: set, shown, turned
+// off; anything else is a usage error that changes nothing.
+TEST_F(PrintTool, PaperSetsAndShowsTheSheetsLeft)
+{
+    writeSetting(QStringLiteral("printcount"), QStringLiteral("12"));
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char *shown; // the paperleft line afterwards
+    } cases[] = {
+        {{QStringLiteral("paper"), QStringLiteral("40")}, 0, "40"},
+        {{QStringLiteral("paper")}, 0, "40"},
+        {{QStringLiteral("paper"), QStringLiteral("0")}, 0, "0"},
+        {{QStringLiteral("paper"), QStringLiteral("-1")}, 2, "0"},
+        {{QStringLiteral("paper"), QStringLiteral("many")}, 2, "0"},
+        {{QStringLiteral("paper"), QStringLiteral("100001")}, 2, "0"},
+        {{QStringLiteral("paper"), QStringLiteral("1"), QStringLiteral("2")}, 2, "0"},
+        {{QStringLiteral("paper"), QStringLiteral("off")}, 0, "off"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const ToolRun run = xqtool(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (c.exitCode == 0)
+            EXPECT_EQ(run.out, QStringLiteral("paperleft %1\npaperwarn 10\nprintcount 12\n").arg(QLatin1String(c.shown)));
+        else
+            EXPECT_TRUE(run.err.endsWith(QStringLiteral("usage: xqtool paper [SHEETS|off]\n"))) << run.err.toStdString();
+        const std::optional<int> left = paperLeft();
+        EXPECT_EQ(left ? QString::number(*left) : QStringLiteral("off"), QLatin1String(c.shown));
+    }
 }
 
 } // namespace
