@@ -16,7 +16,9 @@ namespace {
 
 const QString kKey = QStringLiteral("operatorpin");
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
-constexpr int kIterations = 100000;
+// About a tenth of a second per check here: the lock after three wrong PINs,
+// not the count, is what stops guessing at the booth.
+constexpr int kIterations = 20000;
 // A stored count beyond this is damage, not a choice: checking would freeze
 // the screen.
 constexpr int kMostIterations = 2000000;
