@@ -197,14 +197,21 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     connect(this, &frmXqpai::shotRequested, shooting, &Shooting::cmdShot_Click);
     connect(cmdShot, &LQCommand::Click, this, &frmXqpai::cmdShot_Click);
     connect(cmdSwitch, &LQCommand::Click, this, &frmXqpai::cmdSwitch_Click);
-    connect(cmdExit, &LQCommand::Click, this, [this] { asOperator(this, [this] { close(); }); });
+    // Ending the studio is the operator's. A kiosk without a PIN cannot be
+    // ended from its screens at all: only by a signal or the operator's keys.
+    const auto leaveStudio = [this] {
+        if (operatorControlsShown())
+            asOperator(this, [this] { close(); });
+    };
+    connect(cmdExit, &LQCommand::Click, this, leaveStudio);
     connect(cmdCancel, &LQCommand::Click, this, &frmXqpai::cmdCancel_Click);
     connect(chkDelay, &QCheckBox::clicked, this, &frmXqpai::chkDelay_Click);
     connect(chkForce, &QCheckBox::clicked, this, &frmXqpai::chkForce_Click);
     photo = new DigitalPhoto(*this);
-    // A close of any kind ends the program, the window system's too; the
-    // cancel key never does: it gives up the game, or stops the live picture.
-    installScreenRules(this, [this] { close(); });
+    // A close of any kind ends the program, the window system's too (in a
+    // kiosk as 退出程序 does); the cancel key never does: it gives up the
+    // game, or stops the live picture.
+    installScreenRules(this, leaveStudio);
     setCancelKey(this, [this] {
         if (cmdCancel->isVisible())
             cmdCancel_Click();

@@ -61,12 +61,12 @@ frmPin::frmPin(QWidget *owner, std::function<void()> granted, std::function<void
     for (int digit = 0; digit <= 9; ++digit) {
         const QRect at = digit == 0 ? place(1, 3) : place((digit - 1) % 3, (digit - 1) / 3);
         cmdDigit[digit] = makeButton(this, QStringLiteral("cmdDigit%1").arg(digit), at, QString::number(digit),
-                                     Qt::white);
+                                     Qt::black);
         connect(cmdDigit[digit], &LQCommand::Click, this, [this, digit] { type(digit); });
     }
-    cmdBack = makeButton(this, QStringLiteral("cmdBack"), place(0, 3), QStringLiteral("退格"), QColor(255, 192, 192),
+    cmdBack = makeButton(this, QStringLiteral("cmdBack"), place(0, 3), QStringLiteral("退格"), QColor(160, 0, 0),
                          QStringLiteral("删去最后一位"));
-    cmdOK = makeButton(this, QStringLiteral("cmdOK"), place(2, 3), QStringLiteral("确定"), QColor(0, 255, 0));
+    cmdOK = makeButton(this, QStringLiteral("cmdOK"), place(2, 3), QStringLiteral("确定"), QColor(0, 128, 0));
     cmdCancel = makeButton(this, QStringLiteral("cmdCancel"), {30, 366, 260, 44}, QStringLiteral("取消"),
                            QColor(255, 0, 0));
     connect(cmdBack, &LQCommand::Click, this, &frmPin::erase);

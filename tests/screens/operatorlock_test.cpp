@@ -16,6 +16,7 @@
 #include "shell/screens.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QSet>
@@ -45,6 +46,14 @@ enum class Typing { KeypadNumLockOn, KeypadNumLockOff, Keyboard, Buttons };
 // The keypad's keys for 0 … 9 with Num Lock off.
 const Qt::Key kNavigation[] = {Qt::Key_Insert, Qt::Key_End,  Qt::Key_Down,  Qt::Key_PageDown, Qt::Key_Left,
                                Qt::Key_Clear,  Qt::Key_Right, Qt::Key_Home, Qt::Key_Up,       Qt::Key_PageUp};
+
+// What a window manager's close button or Alt+F4 sends.
+void closeThroughTheWindowSystem(QWidget *screen)
+{
+    QCloseEvent close;
+    QSpontaneKeyEvent::setSpontaneous(&close);
+    QCoreApplication::sendEvent(screen->windowHandle(), &close);
+}
 
 frmPin *shownPrompt()
 {
@@ -318,6 +327,26 @@ TEST_F(OperatorLock, CancellingThePromptDoesNothing)
         main->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
+}
+
+// A close through the window system ends a kiosk only as 退出程序 does: never
+// without a PIN, after it with one.
+TEST_F(OperatorLock, AWindowSystemCloseOfAKioskNeedsThePin)
+{
+    start(true, false);
+    closeThroughTheWindowSystem(main.get());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shownPrompt());
+    EXPECT_TRUE(main->isVisible());
+    main.reset();
+
+    start(true, true);
+    closeThroughTheWindowSystem(main.get());
+    ASSERT_TRUE(QTest::qWaitFor([] { return shownPrompt() != nullptr; }));
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shownPrompt()));
+    enterPin(shownPrompt(), kPin);
+    EXPECT_FALSE(main->isVisible());
 }
 
 // Ctrl+Alt+Q on any screen ends a kiosk: at once without a PIN, after it
