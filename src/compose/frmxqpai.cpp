@@ -11,6 +11,7 @@
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/log.h"
+#include "platform/operatorpin.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -21,6 +22,7 @@
 #include "shell/banner.h"
 #include "shell/frmabout.h"
 #include "shell/keypreview.h"
+#include "shell/operatorlock.h"
 #include "shell/screenrules.h"
 #include "shell/screens.h"
 #include "shell/screenwidgets.h"
@@ -196,21 +198,31 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
 
     connect(cmdBegin, &LQCommand::Click, this, [this] { handOver(ScreenId::TemplateSelect); });
     connect(cmdPrint, &LQCommand::Click, this, &frmXqpai::cmdPrint_Click);
-    connect(cmdMBDesign, &LQCommand::Click, this, [this] { handOver(ScreenId::TemplateDesigner); });
-    connect(cmdMBManage, &LQCommand::Click, this, [this] { handOver(ScreenId::TemplateManager); });
+    // The operator's buttons: in kiosk mode behind the operator's PIN.
+    connect(cmdMBDesign, &LQCommand::Click, this,
+            [this] { asOperator(this, [this] { handOver(ScreenId::TemplateDesigner); }); });
+    connect(cmdMBManage, &LQCommand::Click, this,
+            [this] { asOperator(this, [this] { handOver(ScreenId::TemplateManager); }); });
     connect(cmdAbout, &LQCommand::Click, this, &frmXqpai::cmdAbout_Click);
     shooting = new Shooting(*this);
     connect(this, &frmXqpai::shotRequested, shooting, &Shooting::cmdShot_Click);
     connect(cmdShot, &LQCommand::Click, this, &frmXqpai::cmdShot_Click);
     connect(cmdSwitch, &LQCommand::Click, this, &frmXqpai::cmdSwitch_Click);
-    connect(cmdExit, &LQCommand::Click, this, &QWidget::close);
+    // Ending the studio is the operator's. A kiosk without a PIN cannot be
+    // ended from its screens at all: only by a signal or the operator's keys.
+    const auto leaveStudio = [this] {
+        if (operatorControlsShown())
+            asOperator(this, [this] { close(); });
+    };
+    connect(cmdExit, &LQCommand::Click, this, leaveStudio);
     connect(cmdCancel, &LQCommand::Click, this, &frmXqpai::cmdCancel_Click);
     connect(chkDelay, &QCheckBox::clicked, this, &frmXqpai::chkDelay_Click);
     connect(chkForce, &QCheckBox::clicked, this, &frmXqpai::chkForce_Click);
     photo = new DigitalPhoto(*this);
-    // A close of any kind ends the program, the window system's too; the
-    // cancel key never does: it gives up the game, or stops the live picture.
-    installScreenRules(this, [this] { close(); });
+    // A close of any kind ends the program, the window system's too (in a
+    // kiosk as 退出程序 does); the cancel key never does: it gives up the
+    // game, or stops the live picture.
+    installScreenRules(this, leaveStudio);
     setCancelKey(this, [this] {
         if (cmdCancel->isVisible())
             cmdCancel_Click();
@@ -361,7 +373,11 @@ void frmXqpai::idleLayout()
     chkPhoto->setChecked(false);
     chkPhoto->setEnabled(false);
     fraPicControl->hide();
-    cmdExit->show();
+    // A kiosk without an operator's PIN offers no way out and no operator's screen.
+    const bool operatorShown = operatorControlsShown();
+    cmdExit->setVisible(operatorShown);
+    cmdMBDesign->setVisible(operatorShown);
+    cmdMBManage->setVisible(operatorShown);
     cmdCancel->hide();
     cmdSwitch->setEnabled(false);
     cmdShot->setEnabled(false);

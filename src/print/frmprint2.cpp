@@ -7,6 +7,7 @@
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
 #include "platform/log.h"
+#include "platform/operatorpin.h"
 #include "platform/paths.h"
 #include "platform/printer.h"
 #include "platform/prompts.h"
@@ -23,6 +24,7 @@
 #include "shell/appstate.h"
 #include "shell/keypreview.h"
 #include "shell/mainscreen.h"
+#include "shell/operatorlock.h"
 #include "shell/screenrules.h"
 #include "shell/screens.h"
 #include "shell/screenwidgets.h"
@@ -220,7 +222,8 @@ void frmPrint2::buildControls()
     connect(Combo2, &QComboBox::activated, this, &frmPrint2::Combo2_Click);
     connect(Combo3, &QComboBox::activated, this, &frmPrint2::Combo3_Click);
     connect(VS1, &QScrollBar::valueChanged, this, [this](int value) { picMB->move(picMB->x(), -value); });
-    connect(cmdDel, &LQCommand::Click, this, &frmPrint2::cmdDel_Click);
+    // Deleting a guest's set is the operator's: in kiosk mode behind the PIN.
+    connect(cmdDel, &LQCommand::Click, this, [this] { asOperator(this, [this] { cmdDel_Click(); }); });
     connect(cmdViewType, &LQCommand::Click, this, &frmPrint2::cmdViewType_Click);
     connect(cmdPrint, &LQCommand::Click, this, &frmPrint2::PrintPic);
     connect(cmdSave, &LQCommand::Click, this, &frmPrint2::picSave);
@@ -247,6 +250,8 @@ void frmPrint2::load()
     SetMissing = true;
     if (state.BrowseOnly) {
         FillHistory();
+        if (!operatorControlsShown())
+            cmdDel->hide();
         if (SetMissing)
             state.SlotCount = 0;
     } else {

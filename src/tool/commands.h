@@ -19,6 +19,7 @@ std::vector<Command> cipherCommands();
 std::vector<Command> templateCommands();
 std::vector<Command> frameCommands();
 std::vector<Command> printCommands();
+std::vector<Command> pinCommands();
 
 // Prints "usage: xqtool <usage>" to standard error and returns 2.
 int usage(const Command &command);

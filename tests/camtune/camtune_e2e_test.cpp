@@ -166,6 +166,56 @@ TEST_F(CamtuneOnX, FormatAndBrightnessChosenInCamtuneAreShownAndStored)
     exitCamtune(camtune);
 }
 
+// In a kiosk with an operator's PIN, camtune shows nothing but the PIN prompt
+// at start: Esc ends it, the right PIN shows its screen. The PIN written in
+// the clear is a hash once camtune has started.
+TEST_F(CamtuneOnX, AKioskAsksForThePinBeforeCamtuneShows)
+{
+    studio.setSetting(QStringLiteral("kiosk"), QStringLiteral("1"));
+    studio.setSetting(QStringLiteral("operatorpin"), QStringLiteral("2468"));
+    const QPoint corner = studio.mainScreenOrigin() + QPoint(5, 5);
+    // A corner of the prompt, 320 × 430 in the middle of the display.
+    const QPoint promptCorner = studio.mainScreenOrigin() + QPoint(400 - 155, 300 + 200);
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right ? "right PIN" : "Esc");
+        qputenv("XQPAI_CAMERA", "test:ball");
+        QProcess *camtune = studio.start(QStringLiteral("camtune"));
+        ASSERT_TRUE(camtune->waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return difference(studio.grabScreen().pixelColor(promptCorner), QColor(44, 125, 230)) < 30; },
+            kWaitMs))
+            << "no PIN prompt";
+        EXPECT_EQ(studio.grabScreen().pixelColor(corner), QColor(Qt::black)) << "camtune's screen shows already";
+        EXPECT_TRUE(studio.setting(QStringLiteral("operatorpin")).startsWith(QStringLiteral("pbkdf2-sha256$")));
+        if (!right) {
+            studio.key(QStringLiteral("Escape"));
+            ASSERT_TRUE(camtune->waitForFinished(kWaitMs));
+            EXPECT_EQ(camtune->exitCode(), 0);
+            continue;
+        }
+        for (const char *digit : {"2", "4", "6", "8", "Return"})
+            studio.key(QString::fromLatin1(digit));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return studio.grabScreen().pixelColor(corner) != Qt::black; }, kWaitMs))
+            << "the right PIN did not show camtune";
+        exitCamtune(camtune);
+    }
+}
+
+// Ctrl+Alt+Q ends a kiosk without a PIN, which shows no 退出程序.
+TEST(KioskOnX, CtrlAltQEndsTheStudio)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no X display";
+    RunningStudio studio;
+    QProcess *xingqu = studio.start(QStringLiteral("xingqu"), {QStringLiteral("--kiosk")});
+    ASSERT_TRUE(xingqu->waitForStarted());
+    ASSERT_TRUE(studio.waitForMainScreen());
+    studio.key(QStringLiteral("ctrl+alt+q"));
+    ASSERT_TRUE(xingqu->waitForFinished(kWaitMs));
+    EXPECT_EQ(xingqu->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(xingqu->exitCode(), 0);
+}
+
 // xingqu's main screen shows the banner at 28, 532 when the page at the
 // banner address carries the marker.
 TEST(XingquBannerOnX, APageWithTheMarkerShowsTheBanner)

@@ -4,6 +4,8 @@
 #include "apps/xingqu/studioscreens.h"
 #include "compose/frmxqpai.h"
 #include "controls/lqcommand.h"
+#include "platform/kiosk.h"
+#include "platform/operatorpin.h"
 #include "platform/settings.h"
 #include "shell/appstate.h"
 #include "shell/screens.h"
@@ -62,11 +64,16 @@ bool idle(const frmXqpai &main)
 // 2,000 random keypad presses (fixed seed) on the real studio with the
 // virtual camera, scripted prompts and printer, from the idle main screen;
 // then Esc alone, pressed a bounded number of times, reaches the idle main
-// screen again. Only pressing 退出程序 is left out, since it ends the program. The keys are pressed from the event loop, so a screen that
-// opens a modal window of its own still gets the next key.
-TEST(RandomKeys, EscAloneReachesTheIdleMainScreenAfterTwoThousandKeypadKeys)
+// screen again. Outside kiosk mode only pressing 退出程序 is left out, since it
+// ends the program; a kiosk with an operator's PIN asks for the PIN there (and
+// at 删除相片), which random keys do not know. The keys are pressed from the
+// event loop, so a screen that opens a modal window of its own still gets the
+// next key.
+void walkTheKeypad(bool kioskWithPin)
 {
     qputenv("XQPAI_CAMERA", "test");
+    setKioskOption(kioskWithPin);
+    ASSERT_TRUE(setOperatorPin(kioskWithPin ? QStringLiteral("80417263") : QString()));
     PhotoSetFolder sets;
     ScriptedSeams seams;
     PrinterScript paper;
@@ -105,7 +112,8 @@ TEST(RandomKeys, EscAloneReachesTheIdleMainScreenAfterTwoThousandKeypadKeys)
             Qt::Key key = kKeypad[random.bounded(int(std::size(kKeypad)))];
             // 退出程序 ends the program, as it should: that one press is
             // left out, the focus moves on instead.
-            if (QApplication::focusWidget() == main->cmdExit && (key == Qt::Key_Enter || key == Qt::Key_Slash))
+            if (!kioskWithPin && QApplication::focusWidget() == main->cmdExit &&
+                (key == Qt::Key_Enter || key == Qt::Key_Slash))
                 key = Qt::Key_Down;
             trail << QStringLiteral("%1@%2").arg(QKeySequence(key).toString(),
                                                  QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
@@ -140,6 +148,9 @@ TEST(RandomKeys, EscAloneReachesTheIdleMainScreenAfterTwoThousandKeypadKeys)
     // The walk went beyond the main screen.
     EXPECT_GE(visited.size(), 3) << QStringList(visited.begin(), visited.end()).join(' ').toStdString();
     qInfo() << "keys went to" << visited;
+    if (kioskWithPin) {
+        EXPECT_TRUE(visited.contains(QStringLiteral("frmPin"))) << "the walk met the PIN prompt";
+    }
     EXPECT_TRUE(idle(*main));
     EXPECT_EQ(QApplication::activeWindow(), main.get());
 
@@ -147,6 +158,19 @@ TEST(RandomKeys, EscAloneReachesTheIdleMainScreenAfterTwoThousandKeypadKeys)
     setMainScreen(nullptr);
     setPrinter(nullptr);
     setWallpaperSetter(nullptr);
+    setKioskOption(false);
+    setOperatorPin(QString());
+    resetOperatorPinLock();
+}
+
+TEST(RandomKeys, EscAloneReachesTheIdleMainScreenAfterTwoThousandKeypadKeys)
+{
+    walkTheKeypad(false);
+}
+
+TEST(RandomKeys, AKioskWithAPinIsNeverStrandedInThePinPrompt)
+{
+    walkTheKeypad(true);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "platform/commandline.h"
 #include "platform/fonts.h"
 #include "platform/log.h"
+#include "platform/operatorpin.h"
 #include "platform/paths.h"
+#include "shell/operatorlock.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -52,7 +54,10 @@ int main(int argc, char **argv)
     if (!xq::prepareProgramFolder(&error))
         xq::logWarning(QStringLiteral("program folder not prepared: %1").arg(error));
     xq::installFontSubstitutes();
+    xq::hashClearOperatorPin();
     xq::frmMain screen;
-    screen.show();
+    // A kiosk's camera settings are the operator's: with a PIN set, the
+    // screen shows only after it, and a cancelled prompt ends the program.
+    xq::asOperator(nullptr, [&screen] { screen.show(); }, [] { QCoreApplication::quit(); });
     return app.exec();
 }

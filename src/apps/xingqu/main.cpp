@@ -4,11 +4,13 @@
 #include "platform/fonts.h"
 #include "platform/kiosk.h"
 #include "platform/log.h"
+#include "platform/operatorpin.h"
 #include "platform/paths.h"
 #include "platform/language.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
 #include "shell/frmsplash.h"
+#include "shell/operatorlock.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
 #include "share/shareserver.h"
@@ -45,6 +47,8 @@ int main(int argc, char **argv)
     xq::installFontSubstitutes();
     xq::installChineseTranslations();
     xq::quitOnTerminationSignals();
+    xq::hashClearOperatorPin();
+    xq::setOperatorQuit([] { QCoreApplication::quit(); });
     xq::prepareSharedState();
     xq::registerTemplateScreens();
     xq::registerFrameScreens();

@@ -20,7 +20,7 @@ int main(int argc, char **argv)
     xq::echoLogToStandardError(false);
 
     std::vector<Command> commands;
-    for (auto group : {imagingCommands, cipherCommands, templateCommands, frameCommands, printCommands})
+    for (auto group : {imagingCommands, cipherCommands, templateCommands, frameCommands, printCommands, pinCommands})
         for (const Command &c : group())
             commands.push_back(c);
 
