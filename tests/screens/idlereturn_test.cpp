@@ -214,13 +214,16 @@ const IdleCase kIdleCases[] = {
      false, 2},
     {"HistoryWithItsListOpen",
      [](Kiosk &k) {
+         k.startShooting();
+         k.shoot(1);
+         k.main->showIdle();
          emit k.main->cmdPrint->Click();
          ASSERT_TRUE(QTest::qWaitFor([] { return frontIs("frmPrint2"); }));
          auto *print = static_cast<frmPrint2 *>(front());
          print->cobHisPath->showPopup();
          ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
      },
-     false, 0},
+     false, 1},
     {"AboutBox",
      [](Kiosk &k) {
          emit k.main->cmdAbout->Click();
