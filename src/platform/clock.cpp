@@ -2,6 +2,7 @@
 
 #include "platform/seam.h"
 
+#include <QElapsedTimer>
 #include <QTime>
 
 namespace xq {
@@ -15,6 +16,16 @@ public:
 constinit Seam<Clock> clockSeam([]() -> std::unique_ptr<Clock> { return std::make_unique<SystemClock>(); });
 
 } // namespace
+
+qint64 Clock::milliseconds()
+{
+    static const QElapsedTimer since = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return since.elapsed();
+}
 
 void setClock(std::unique_ptr<Clock> clock)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QtGlobal>
 #include <memory>
 
 namespace xq {
@@ -10,6 +11,9 @@ public:
     virtual ~Clock() = default;
     // The second of the minute, 0 … 59.
     virtual int secondOfMinute() = 0;
+    // Milliseconds on a steady count that never goes back, whatever is done
+    // to the time of day; only differences between two readings mean anything.
+    virtual qint64 milliseconds();
 };
 
 void setClock(std::unique_ptr<Clock> clock);

@@ -1,5 +1,6 @@
 #include "platform/prompts.h"
 
+#include "platform/log.h"
 #include "platform/seam.h"
 
 #include <QColorDialog>
@@ -83,6 +84,8 @@ public:
     }
 };
 
+int unattendedDepth = 0;
+
 constinit Seam<Prompts> promptsSeam([]() -> std::unique_ptr<Prompts> { return std::make_unique<WidgetPrompts>(); });
 
 } // namespace
@@ -107,8 +110,22 @@ QString Prompts::inputBox(QWidget *, const QString &, const QString &, const QSt
     return QString();
 }
 
+UnattendedAnswers::UnattendedAnswers()
+{
+    ++unattendedDepth;
+}
+
+UnattendedAnswers::~UnattendedAnswers()
+{
+    --unattendedDepth;
+}
+
 bool askBeforeLosing(QWidget *owner, const QString &text, const QString &title)
 {
+    if (unattendedDepth > 0) {
+        logWarning(QStringLiteral("nobody at the booth: answered yes to \"%1\"").arg(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" "))));
+        return true;
+    }
     return prompts().message(owner, text, title, Prompts::Icon::Question, Prompts::Buttons::YesNo) ==
            Prompts::AnswerYes;
 }

@@ -63,6 +63,20 @@ void showMessage(QWidget *owner, const QString &text, const QString &title = QSt
 // true only when the user answered 是.
 bool askBeforeLosing(QWidget *owner, const QString &text, const QString &title);
 
+// While an object of this class lives, nobody is in front of the screen: a
+// booth left alone goes back to its start through the screens' own cancels.
+// askBeforeLosing then asks no one and answers 是, as a customer who walked
+// away has (shots stay in their set whatever is answered; unsaved edits go);
+// the log keeps each question. Only a cancel may run under it, never a
+// deletion.
+class UnattendedAnswers {
+public:
+    UnattendedAnswers();
+    ~UnattendedAnswers();
+    UnattendedAnswers(const UnattendedAnswers &) = delete;
+    UnattendedAnswers &operator=(const UnattendedAnswers &) = delete;
+};
+
 // A "|" filter as the file dialog lists it: "desc|*.a;*.b" becomes
 // "desc (*.a *.b)"; "*.*" matches every file, also one without a dot. A filter
 // without a whole pair lists every file.

@@ -232,6 +232,8 @@ void frmPrint2::buildControls()
     connect(cmdReshot, &LQCommand::Click, this, [this] { retake(selectedSlot_); });
     connect(cmdCancel, &LQCommand::Click, this, &frmPrint2::cmdCancel_Click);
     installScreenRules(this, [this] { cmdCancel_Click(); }, cmdPrint);
+    // Its result is the customer's to see: a job on its way keeps the screen.
+    setBusyWhile(this, [this] { return printing_; });
     markDiscarding(cmdDel);
     markDiscarding(cmdCancel);
     updateKeypadPath();

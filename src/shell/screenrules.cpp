@@ -241,7 +241,18 @@ public:
     std::function<void()> cancel;
     std::function<void()> cancelKey;
     std::function<bool(QWidget *, QKeyEvent *)> preview;
+    std::function<bool()> busy;
     QPointer<QWidget> firstFocus;
+
+    // What Esc does; false when there is nothing to run.
+    bool runCancelKey() const
+    {
+        const std::function<void()> &run = cancelKey ? cancelKey : cancel;
+        if (!run)
+            return false;
+        run();
+        return true;
+    }
 
     void setPath(const QList<QList<QWidget *>> &groups);
     bool inPath(const QWidget *widget) const { return place(widget).group >= 0; }
@@ -548,9 +559,7 @@ bool ScreenRules::key(QWidget *target, QKeyEvent *event)
     if (preview && preview(target, event))
         return true;
     if (isCancelKey(event, target)) {
-        const std::function<void()> &run = cancelKey ? cancelKey : cancel;
-        if (run)
-            run();
+        runCancelKey();
         return true;
     }
     return pathKey(target, event);
@@ -729,6 +738,28 @@ void setCancelKey(QWidget *screen, std::function<void()> cancel)
 void setKeyPreview(QWidget *screen, std::function<bool(QWidget *, QKeyEvent *)> handler)
 {
     ScreenRules::of(screen)->preview = std::move(handler);
+}
+
+void setBusyWhile(QWidget *screen, std::function<bool()> busy)
+{
+    ScreenRules::of(screen)->busy = std::move(busy);
+}
+
+bool isScreen(const QWidget *window)
+{
+    return window && ScreenRules::find(window);
+}
+
+bool screenBusy(const QWidget *window)
+{
+    const ScreenRules *rules = window ? ScreenRules::find(window) : nullptr;
+    return rules && rules->busy && rules->busy();
+}
+
+bool runScreenCancel(QWidget *screen)
+{
+    const ScreenRules *rules = screen ? ScreenRules::find(screen) : nullptr;
+    return rules && rules->runCancelKey();
 }
 
 void setKeypadPath(QWidget *screen, const QList<QList<QWidget *>> &groups)

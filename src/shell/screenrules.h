@@ -40,6 +40,18 @@ void installScreenRules(QWidget *screen, std::function<void()> cancel, QWidget *
 // the cancel key never does).
 void setCancelKey(QWidget *screen, std::function<void()> cancel);
 
+// While `busy` answers true the screen is at work for the customer (a print
+// on its way): a booth left alone does not leave it meanwhile.
+void setBusyWhile(QWidget *screen, std::function<bool()> busy);
+
+// Whether `window` is a screen with these rules, and whether it is busy.
+bool isScreen(const QWidget *window);
+bool screenBusy(const QWidget *window);
+
+// Does on `screen` what Esc does: its cancel key's action, else its cancel.
+// False when the screen has neither.
+bool runScreenCancel(QWidget *screen);
+
 // Sees every key press made on `screen`, with the control it goes to (the one
 // with the focus, or the screen), before the keypad path and that control do;
 // returns true when it took the key.

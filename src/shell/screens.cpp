@@ -12,6 +12,9 @@ QHash<ScreenId, ScreenFactory> &factories()
     return table;
 }
 
+// The property that marks a screen shown for the operator.
+constexpr const char *kOperatorScreen = "xqOperatorScreen";
+
 QPointer<QWidget> &mainSlot()
 {
     static QPointer<QWidget> screen;
@@ -37,8 +40,10 @@ QWidget *showScreen(ScreenId id)
         screen = mainScreen();
     } else if (auto it = factories().find(id); it != factories().end()) {
         screen = (*it)();
-        if (screen)
+        if (screen) {
             screen->setAttribute(Qt::WA_DeleteOnClose);
+            screen->setProperty(kOperatorScreen, id == ScreenId::TemplateDesigner || id == ScreenId::TemplateManager);
+        }
     }
     if (screen) {
         screen->show();
@@ -46,6 +51,11 @@ QWidget *showScreen(ScreenId id)
         screen->activateWindow();
     }
     return screen;
+}
+
+bool isOperatorScreen(const QWidget *window)
+{
+    return window && window->property(kOperatorScreen).toBool();
 }
 
 QWidget *mainScreen()

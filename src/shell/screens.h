@@ -26,6 +26,10 @@ bool hasScreen(ScreenId id);
 // shows it without waiting. Returns null when no such screen is registered.
 QWidget *showScreen(ScreenId id);
 
+// Whether `window` is one of the operator's screens (the template designer
+// and manager) rather than a customer's; known once showScreen showed it.
+bool isOperatorScreen(const QWidget *window);
+
 // The main screen, once the program has made it.
 QWidget *mainScreen();
 void setMainScreen(QWidget *screen);

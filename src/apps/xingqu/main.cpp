@@ -11,6 +11,7 @@
 #include "shell/frmabout.h"
 #include "shell/frmsplash.h"
 #include "shell/operatorlock.h"
+#include "shell/idlereturn.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
 #include "share/shareserver.h"
@@ -69,5 +70,7 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     splash->startHandOver(&main);
+    // A kiosk's booth left alone goes back to its start.
+    const auto idleWatch = xq::watchForIdle();
     return app.exec();
 }
