@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QString>
+#include <QWindow>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -107,6 +109,13 @@ double prepareDisplayScale()
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     return factor;
+}
+
+void logScreenScale(const QWindow *window)
+{
+    if (!window || window->devicePixelRatio() == 1.0)
+        return;
+    logWarning(QStringLiteral("screens drawn at %1 display pixels per unit").arg(window->devicePixelRatio()));
 }
 
 } // namespace xq

@@ -1,6 +1,8 @@
 #pragma once
 #include <QSize>
 
+class QWindow;
+
 namespace xq {
 
 // Every screen of the studio is laid out for this size.
@@ -26,5 +28,9 @@ QSize displaySize();
 // A factor the user gave Qt in its environment is left as it is. Returns the
 // factor chosen here (1 when none).
 double prepareDisplayScale();
+
+// Logs the pixel ratio a shown screen is drawn at, when it is not 1, so the
+// operator can see what the scaling did.
+void logScreenScale(const QWindow *window);
 
 } // namespace xq

@@ -68,6 +68,7 @@ int main(int argc, char **argv)
     main.show();
     main.activateWindow(); // its activation lays out the idle screen
     main.setEnabled(false);
+    xq::logScreenScale(main.windowHandle());
     QApplication::processEvents();
 
     splash->startHandOver(&main);
