@@ -90,7 +90,9 @@ public:
         program_ = studio_.start(QStringLiteral("xingqu"), arguments);
         ASSERT_TRUE(program_->waitForStarted());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !display_.windows(kScreenTitle).isEmpty(); }, 20000))
-            << "no screen appeared";
+            << "no screen appeared on " << display_.name().toStdString() << "; the studio "
+            << (running() ? "runs" : "ended with " + std::to_string(program_->exitCode()))
+            << (display_.running() ? "" : "; the X server ended");
         // The splash hands over to the main screen two seconds later.
         QTest::qWait(2500);
         settle();

@@ -21,6 +21,7 @@ public:
     QString error() const { return error_; }
     QString name() const { return name_; }
     QSize size() const { return size_; }
+    bool running() const { return server_.state() == QProcess::Running; }
 
     // The whole screen as it shows now, without the pointer.
     QImage grab() const;
