@@ -27,11 +27,13 @@ struct DisplayCloser {
 };
 
 // The primary monitor as XRandR lists it, else the first; empty when the
-// server has no XRandR or lists no monitor.
+// server has no XRandR 1.5 (an older one would answer the monitor request
+// with an error, which ends an Xlib client) or lists no monitor.
 QSize monitorSize(Display *display)
 {
-    int event = 0, error = 0;
-    if (!XRRQueryExtension(display, &event, &error))
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+        major < 1 || (major == 1 && minor < 5))
         return {};
     int count = 0;
     XRRMonitorInfo *monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
