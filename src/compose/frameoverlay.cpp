@@ -6,6 +6,7 @@
 #include "imaging/resample.h"
 #include "platform/log.h"
 
+#include <QPainter>
 
 namespace xq {
 namespace {
@@ -84,6 +85,12 @@ bool FrameOverlay::showFrame(const QString &frameFile, const QString &maskFile)
     }
     showOverlay(overlay);
     return true;
+}
+
+void FrameOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pixmap());
 }
 
 void FrameOverlay::setVisible(bool visible)

@@ -45,6 +45,13 @@ public:
     // asks; the overlay appears once a frame with opaque pixels arrives.
     void setVisible(bool visible) override;
 
+protected:
+    // The frame is drawn one picture pixel per unit, whatever the screen's
+    // scale: the label's own drawing would resample it for the display's
+    // pixel ratio first, and a shot drawn from the overlay would then differ
+    // from the frame's pixels.
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     bool emptyFrame_ = false;
     bool wanted_ = true; // visible as far as the screen is concerned

@@ -111,7 +111,12 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     picMask->setGeometry(preview);
     setBackgroundColor(picMask, QColor(255, 255, 192));
 
-    const QFont creditFont = uiFont(QStringLiteral("宋体"), 15.75);
+    // The credit lines are part of every shot: their glyphs are hinted the
+    // same way whatever scale the screen is shown at (Qt drops hinting by
+    // default once screens are scaled), so a shot has the same pixels on
+    // every display.
+    QFont creditFont = uiFont(QStringLiteral("宋体"), 15.75);
+    creditFont.setHintingPreference(QFont::PreferVerticalHinting);
     const QRect creditPlaces[3] = {{68, 66, 133, 25}, {68, 99, 183, 25}, {68, 132, 233, 25}};
     for (int i = 0; i < 3; ++i) {
         txtAD[i] = new QLineEdit(this);

@@ -106,7 +106,10 @@ void Shooting::selfTimerTick()
 
 QImage Shooting::GrabPreview() const
 {
+    // One image pixel per screen unit, whatever scale the screens are shown
+    // at: a shot has the same pixels on every display.
     QImage picture(kPreviewArea.size(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(1.0);
     picture.fill(screen_.palette().color(QPalette::Window));
     // The countdown and the flash are for the customer, never for the shot:
     // left out of this drawing, and the screen is not repainted meanwhile.

@@ -1,6 +1,7 @@
 #include "apps/xingqu/studioscreens.h"
 #include "compose/frmxqpai.h"
 #include "platform/commandline.h"
+#include "platform/displayscale.h"
 #include "platform/fonts.h"
 #include "platform/kiosk.h"
 #include "platform/log.h"
@@ -8,11 +9,13 @@
 #include "platform/paths.h"
 #include "platform/language.h"
 #include "shell/appstate.h"
+#include "shell/backdrop.h"
 #include "shell/frmabout.h"
 #include "shell/frmsplash.h"
 #include "shell/operatorlock.h"
 #include "shell/idlereturn.h"
 #include "shell/screens.h"
+#include "shell/skins.h"
 #include "shell/startup.h"
 #include "share/shareserver.h"
 
@@ -34,6 +37,7 @@ int main(int argc, char **argv)
                                                 "--kiosk runs it as a shop's booth (as kiosk=1 in the settings).\n")))
         return 0;
     xq::takeKioskOption(argc, argv);
+    xq::prepareDisplayScale();
     QApplication app(argc, argv);
     // No application display name: the platform would append it to every
     // window title, and message boxes carry exactly their own titles.
@@ -56,6 +60,8 @@ int main(int argc, char **argv)
     xq::registerPrintScreen();
     // Off unless the operator turned it on; stopped before the application.
     const auto sharing = xq::startSharing();
+    // Shown first, so every screen opens in front of it.
+    const auto backdrop = xq::kioskMode() ? xq::showBackdrop(xq::skinEdgeColour(xq::currentSkinId())) : nullptr;
 
     auto *splash = new xq::frmSplash;
     splash->show();
@@ -67,6 +73,7 @@ int main(int argc, char **argv)
     main.show();
     main.activateWindow(); // its activation lays out the idle screen
     main.setEnabled(false);
+    xq::logScreenScale(main.windowHandle());
     QApplication::processEvents();
 
     splash->startHandOver(&main);
