@@ -16,8 +16,9 @@ using namespace xq::test;
 namespace {
 
 const QString kScreenTitle = QStringLiteral("^星趣拍$");
-// 设计模板 on the main screen: a caption without the focus ring on it.
-const QRect kCaption(690, 393, 100, 32);
+// 打印/ 浏览 on the main screen: a caption without the focus ring on it, shown
+// also in a kiosk without an operator's PIN.
+const QRect kCaption(690, 273, 100, 32);
 
 // The camera's picture: one still, so every frame, and so every shot of the
 // same slot, is the same in every run.

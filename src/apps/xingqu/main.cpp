@@ -20,6 +20,7 @@
 #include "share/shareserver.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 #include <cstdio>
 
 // xingqu's start-up: one copy per program folder, the shared state, the
@@ -39,6 +40,12 @@ int main(int argc, char **argv)
     xq::takeKioskOption(argc, argv);
     xq::prepareDisplayScale();
     QApplication app(argc, argv);
+    // The style keeps the pictures of its controls in the shared pixmap
+    // cache, keyed by each screen's palette, so every new screen adds
+    // entries that no later one reuses. At the default limit of 10 MB they
+    // made the booth's resident size creep up through hundreds of sets; a
+    // few screens' worth is all that is ever drawn again.
+    QPixmapCache::setCacheLimit(2048);
     // No application display name: the platform would append it to every
     // window title, and message boxes carry exactly their own titles.
     QString error;
