@@ -4,8 +4,8 @@
 
 namespace xq {
 
-// The wall clock as the self-timer reads it. Tests install a scripted one
-// that moves only when told to.
+// The clock of the self-timer, the idle return and the operator's PIN lock.
+// Tests install a scripted one that moves only when told to.
 class Clock {
 public:
     virtual ~Clock() = default;

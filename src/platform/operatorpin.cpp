@@ -1,8 +1,8 @@
 #include "platform/operatorpin.h"
 
+#include "platform/clock.h"
 #include "platform/kiosk.h"
 #include "platform/log.h"
-#include "platform/monotonic.h"
 #include "platform/settings.h"
 
 #include <QCryptographicHash>
@@ -158,7 +158,7 @@ qint64 operatorPinLockLeft()
     LockState &lock = lockState();
     if (!lock.locked)
         return 0;
-    const qint64 left = lock.lockedUntil - monotonicClock().milliseconds();
+    const qint64 left = lock.lockedUntil - clock().milliseconds();
     if (left > 0)
         return left;
     lock = {};
@@ -177,7 +177,7 @@ PinCheck checkOperatorPin(const QString &pin)
     if (++lock.wrong >= kWrongBeforeLock) {
         logWarning(QStringLiteral("three wrong operator PINs in a row: the PIN prompt is locked for a minute"));
         lock.locked = true;
-        lock.lockedUntil = monotonicClock().milliseconds() + kLockMs;
+        lock.lockedUntil = clock().milliseconds() + kLockMs;
     }
     return PinCheck::Wrong;
 }

@@ -35,7 +35,7 @@ void hashClearOperatorPin();
 bool operatorControlsShown();
 
 // An entered PIN, checked against the settings. Three wrong ones in a row
-// lock every check for a minute of this run (the monotonic clock); a right
+// lock every check for a minute of this run (the steady clock); a right
 // one starts the count again.
 enum class PinCheck { Right, Wrong, Locked };
 PinCheck checkOperatorPin(const QString &pin);

@@ -1,7 +1,7 @@
 #include "logtext.h"
+#include "testsupport.h"
 
 #include "platform/kiosk.h"
-#include "platform/monotonic.h"
 #include "platform/operatorpin.h"
 #include "platform/settings.h"
 
@@ -15,20 +15,11 @@ namespace {
 
 const QString kKey = QStringLiteral("operatorpin");
 
-class ScriptedMonotonic final : public MonotonicClock {
-public:
-    explicit ScriptedMonotonic(const qint64 *now) : now_(now) {}
-    qint64 milliseconds() override { return *now_; }
-
-private:
-    const qint64 *now_;
-};
-
 class OperatorPin : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setMonotonicClock(std::make_unique<ScriptedMonotonic>(&now));
+        setClock(std::make_unique<test::ScriptedClock>(&now));
         resetOperatorPinLock();
         writeSetting(kKey, QString());
         writeSetting(QStringLiteral("kiosk"), QString());
@@ -36,7 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        setMonotonicClock(nullptr);
+        setClock(nullptr);
         resetOperatorPinLock();
         writeSetting(kKey, QString());
         setKioskOption(false);

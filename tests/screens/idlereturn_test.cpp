@@ -38,17 +38,6 @@ using namespace xq::test;
 
 namespace {
 
-// A steady clock that moves only when the test moves it.
-class ScriptedClock final : public Clock {
-public:
-    explicit ScriptedClock(qint64 *now) : now_(now) {}
-    int secondOfMinute() override { return int(*now_ / 1000 % 60); }
-    qint64 milliseconds() override { return *now_; }
-
-private:
-    qint64 *now_;
-};
-
 QPointingDevice *touchScreen()
 {
     static QPointingDevice *device = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);

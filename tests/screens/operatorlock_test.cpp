@@ -5,7 +5,6 @@
 #include "compose/frmxqpai.h"
 #include "controls/lqcommand.h"
 #include "platform/kiosk.h"
-#include "platform/monotonic.h"
 #include "platform/operatorpin.h"
 #include "platform/settings.h"
 #include "print/frmprint2.h"
@@ -30,15 +29,6 @@ namespace {
 
 const QString kPin = QStringLiteral("80417");
 const QString kSet = QStringLiteral("20240101120000");
-
-class ScriptedMonotonic final : public MonotonicClock {
-public:
-    explicit ScriptedMonotonic(const qint64 *now) : now_(now) {}
-    qint64 milliseconds() override { return *now_; }
-
-private:
-    const qint64 *now_;
-};
 
 // How the operator types the PIN.
 enum class Typing { KeypadNumLockOn, KeypadNumLockOff, Keyboard, Buttons };
@@ -71,7 +61,7 @@ QWidget *shownScreen(const char *className)
     return nullptr;
 }
 
-// xingqu's screens with a scripted monotonic clock, one photo set in the
+// xingqu's screens with a scripted clock, one photo set in the
 // history and scripted 是/否 answers.
 class OperatorLock : public ::testing::Test {
 protected:
@@ -85,7 +75,7 @@ protected:
         ui = ask.get();
         setPrompts(std::move(ask));
         setPrinter(std::make_unique<ScriptedPrinter>(&paper));
-        setMonotonicClock(std::make_unique<ScriptedMonotonic>(&now));
+        setClock(std::make_unique<test::ScriptedClock>(&now));
         resetOperatorPinLock();
         registerTemplateScreens();
         registerFrameScreens();
@@ -99,7 +89,7 @@ protected:
         setMainScreen(nullptr);
         setPrinter(nullptr);
         setPrompts(nullptr);
-        setMonotonicClock(nullptr);
+        setClock(nullptr);
         setOperatorQuit(nullptr);
         setKioskOption(false);
         setOperatorPin(QString());

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/prompts.h"
 #include "platform/sound.h"
@@ -37,6 +38,17 @@ private:
 };
 
 // Records every sound asked for instead of playing it.
+// A steady clock that moves only when the test moves `*now` (milliseconds).
+class ScriptedClock final : public Clock {
+public:
+    explicit ScriptedClock(const qint64 *now) : now_(now) {}
+    int secondOfMinute() override { return int(*now_ / 1000 % 60); }
+    qint64 milliseconds() override { return *now_; }
+
+private:
+    const qint64 *now_;
+};
+
 class ScriptedSound final : public SoundPlayer {
 public:
     bool play(const QString &path) override
