@@ -24,11 +24,4 @@ void returnFreeHeapSoon()
 #endif
 }
 
-void limitHeapArenas()
-{
-#if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 2);
-#endif
-}
-
 } // namespace xq

@@ -10,11 +10,4 @@ namespace xq {
 // make one release.
 void returnFreeHeapSoon();
 
-// Called first in main, before any thread starts. The C library gives each
-// thread that allocates its own heap, up to eight per core; the short-lived
-// workers of a day (printing, composing, sound) left a few scattered blocks
-// in each, and every such heap crept up by a few hundred kilobytes a hundred
-// sets. Two heaps are plenty for one screen thread and a few helpers.
-void limitHeapArenas();
-
 } // namespace xq
