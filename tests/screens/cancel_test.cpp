@@ -1,5 +1,4 @@
-#include "templatefixture.h"
-#include "testsupport.h"
+#include "studioscreensfixture.h"
 
 #include "apps/xingqu/studioscreens.h"
 #include "cipher/creditlines.h"
@@ -32,79 +31,17 @@ using namespace xq::test;
 
 namespace {
 
-// xingqu's screens on a program folder with one two-slot template and one
-// frame category, printing into a file.
-class Cancel : public ::testing::Test {
+// xingqu's screens, each cancelled.
+class Cancel : public StudioScreens {
 public:
-    void SetUp() override
-    {
-        qputenv("XQPAI_CAMERA", "none");
-        resetAppState();
-        appState().SkinId = QStringLiteral("101");
-        writeTemplateDatabase(folder.path(), {{5, {QRect(8, 123, 312, 234), QRect(320, 123, 312, 234)}}});
-        QDir(folder.path()).mkpath(QStringLiteral("bkg/flowers"));
-        QDir(folder.path()).mkpath(QStringLiteral("photo"));
-        QImage frame(64, 48, QImage::Format_RGB32);
-        frame.fill(Qt::darkGreen);
-        frame.save(folder.file(QStringLiteral("bkg/flowers/f01.bmp")), "BMP");
-        setPrinter(makePdfPrinter(folder.file(QStringLiteral("out.pdf"))));
-        registerTemplateScreens();
-        registerFrameScreens();
-        registerPrintScreen();
-        main = std::make_unique<frmXqpai>();
-        setMainScreen(main.get());
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    }
-
-    void TearDown() override
-    {
-        closeWindowsExcept(main.get());
-        setMainScreen(nullptr);
-        setPrinter(nullptr);
-    }
-
-    QWidget *open(ScreenId id)
-    {
-        QWidget *screen = showScreen(id);
-        main->hide();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
-        return screen;
-    }
-
-    // The main screen as the frame selection's OK leaves it: a template, a
-    // fresh set folder, the counter at 1 of 2.
-    void startShooting()
-    {
-        AppState &state = appState();
-        state.CurTemplateId = 5;
-        state.SlotCount = 2;
-        state.BrowseOnly = false;
-        state.PhotoSetPath = CreatePhotoSetFolder(folder.file(QStringLiteral("photo")), QDateTime::currentDateTime());
-        ASSERT_FALSE(state.PhotoSetPath.isEmpty());
-        main->readyForShooting(2);
-        main->activate();
-    }
-
     // Both shots of the set on disk, as the print screen finds them after shooting.
-    void shootBoth()
-    {
-        for (int slot = 0; slot < 2; ++slot) {
-            QImage shot(640, 480, QImage::Format_RGB32);
-            shot.fill(slot ? Qt::blue : Qt::red);
-            ASSERT_TRUE(shot.save(shotFile(appState().PhotoSetPath, slot), "BMP"));
-        }
-    }
+    void shootBoth() { writeShots(2); }
 
     static void press(Qt::Key key)
     {
         QTest::keyClick(QApplication::activeWindow()->windowHandle(), key);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-
-    TempProgramFolder folder;
-    ScriptedSeams seams;
-    std::unique_ptr<frmXqpai> main;
 };
 
 struct CancelCase {

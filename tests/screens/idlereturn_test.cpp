@@ -1,5 +1,4 @@
-#include "templatefixture.h"
-#include "testsupport.h"
+#include "studioscreensfixture.h"
 
 #include "apps/xingqu/studioscreens.h"
 #include "compose/frmxqpai.h"
@@ -68,30 +67,13 @@ bool frontIs(const char *name)
 
 // xingqu's screens in kiosk mode on a program folder with one two-slot
 // template and one frame, printing into a file, the clock scripted.
-class Kiosk : public ::testing::Test {
+class Kiosk : public StudioScreens {
 public:
     void SetUp() override
     {
-        qputenv("XQPAI_CAMERA", "none");
-        resetAppState();
-        appState().SkinId = QStringLiteral("101");
-        writeTemplateDatabase(folder.path(), {{5, {QRect(8, 123, 312, 234), QRect(320, 123, 312, 234)}}});
-        QDir(folder.path()).mkpath(QStringLiteral("bkg/flowers"));
-        QDir(folder.path()).mkpath(QStringLiteral("photo"));
-        QImage frame(64, 48, QImage::Format_RGB32);
-        frame.fill(Qt::darkGreen);
-        frame.save(folder.file(QStringLiteral("bkg/flowers/f01.bmp")), "BMP");
-        setPrinter(makePdfPrinter(folder.file(QStringLiteral("out.pdf"))));
-        setClock(std::make_unique<ScriptedClock>(&now));
-        setKioskOption(true);
-        writeSetting(QStringLiteral("idletimeout"), QString());
-        registerTemplateScreens();
-        registerFrameScreens();
-        registerPrintScreen();
-        main = std::make_unique<frmXqpai>();
-        setMainScreen(main.get());
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        StudioScreens::SetUp();
+        if (HasFatalFailure())
+            return;
         watch = watchForIdle();
         ASSERT_NE(watch, nullptr);
     }
@@ -99,42 +81,14 @@ public:
     void TearDown() override
     {
         watch.reset();
-        closeWindowsExcept(main.get());
-        setMainScreen(nullptr);
-        setPrinter(nullptr);
+        StudioScreens::TearDown();
         setKioskOption(false);
         setClock(nullptr);
     }
 
-    QWidget *open(ScreenId id)
-    {
-        QWidget *screen = showScreen(id);
-        main->hide();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
-        return screen;
-    }
-
-    // The main screen as the frame selection's OK leaves it: a template, a
-    // fresh set folder, the counter at 1 of 2.
-    void startShooting()
-    {
-        AppState &state = appState();
-        state.CurTemplateId = 5;
-        state.SlotCount = 2;
-        state.BrowseOnly = false;
-        state.PhotoSetPath = CreatePhotoSetFolder(folder.file(QStringLiteral("photo")), QDateTime::currentDateTime());
-        ASSERT_FALSE(state.PhotoSetPath.isEmpty());
-        main->readyForShooting(2);
-        main->activate();
-    }
-
     void shoot(int count)
     {
-        for (int slot = 0; slot < count; ++slot) {
-            QImage shot(640, 480, QImage::Format_RGB32);
-            shot.fill(slot ? Qt::blue : Qt::red);
-            ASSERT_TRUE(shot.save(shotFile(appState().PhotoSetPath, slot), "BMP"));
-        }
+        writeShots(count);
         main->setNextSlot(count + 1);
     }
 
@@ -154,11 +108,16 @@ public:
                main->cmdCancel->isHidden() && appState().CurTemplateId == 0;
     }
 
-    TempProgramFolder folder;
-    ScriptedSeams seams;
     qint64 now = 1'000'000;
-    std::unique_ptr<frmXqpai> main;
     std::unique_ptr<QObject> watch;
+
+protected:
+    void beforeMainScreen() override
+    {
+        setClock(std::make_unique<ScriptedClock>(&now));
+        setKioskOption(true);
+        writeSetting(QStringLiteral("idletimeout"), QString());
+    }
 };
 
 struct IdleCase {
