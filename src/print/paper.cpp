@@ -12,12 +12,12 @@ const QString kPaperLeft = QStringLiteral("paperleft");
 const QString kPaperWarn = QStringLiteral("paperwarn");
 constexpr int kDefaultPaperWarn = 10;
 
-// A count of sheets: a whole number from 0; anything else is no count.
-std::optional<int> sheetsIn(const QString &text)
+// A count of sheets in the settings: a whole number from 0; anything else
+// is no count.
+std::optional<int> sheetsSetting(const QString &key)
 {
-    bool ok = false;
-    const int sheets = text.trimmed().toInt(&ok);
-    if (!ok || sheets < 0)
+    int sheets = 0;
+    if (!readSettingInt(key, sheets) || sheets < 0)
         return std::nullopt;
     return sheets;
 }
@@ -26,7 +26,7 @@ std::optional<int> sheetsIn(const QString &text)
 
 std::optional<int> paperLeft()
 {
-    return sheetsIn(readSetting(kPaperLeft));
+    return sheetsSetting(kPaperLeft);
 }
 
 void setPaperLeft(std::optional<int> sheets)
@@ -37,7 +37,7 @@ void setPaperLeft(std::optional<int> sheets)
 
 int paperWarnLevel()
 {
-    return sheetsIn(readSetting(kPaperWarn)).value_or(kDefaultPaperWarn);
+    return sheetsSetting(kPaperWarn).value_or(kDefaultPaperWarn);
 }
 
 qint64 printCount()
@@ -53,14 +53,16 @@ void countPrint(const QString &setName, int job)
     // the printer with xqtool meanwhile.
     const qint64 count = printCount() + 1;
     writeSetting(kPrintCount, QString::number(count));
-    const std::optional<int> left = paperLeft();
-    if (left)
-        setPaperLeft(qMax(0, *left - 1));
+    std::optional<int> left = paperLeft();
+    if (left) {
+        left = qMax(0, *left - 1);
+        setPaperLeft(left);
+    }
     logWarning(QStringLiteral("print: the sheet of set %1 went to the printer as job %2; printcount %3, paperleft %4")
                    .arg(setName)
                    .arg(job)
                    .arg(count)
-                   .arg(left ? QString::number(qMax(0, *left - 1)) : QStringLiteral("not counted")));
+                   .arg(left ? QString::number(*left) : QStringLiteral("not counted")));
 }
 
 QString paperWarning()
