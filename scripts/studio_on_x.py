@@ -44,6 +44,17 @@ def wait_for(what, test, timeout=30.0, studio=None):
 
 # ---------------------------------------------------------------- X display
 
+def end_process(process, grace):
+    """Asks a running process to end, and kills it after `grace` seconds."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(grace)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split()
 
@@ -122,13 +133,7 @@ class PrivateCups:
         return [line.split()[0] for line in lines if line.strip()]
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process, 10)
 
 
 # ---------------------------------------------------------------- the studio
@@ -211,13 +216,8 @@ class Studio:
         return rss, len(os.listdir(proc + "/fd")), len(os.listdir(proc + "/task"))
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(15)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        if self.process:
+            end_process(self.process, 15)
 
 
 def copy_shipped_data(app, home):
