@@ -124,7 +124,7 @@ frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     // frames and writes companions, to any folder.
     cobDIR->setEditable(false);
     cobDIR->setGeometry(0, 328, 105, 23);
-    cobDIR->setStyleSheet(QStringLiteral("QComboBox { background: rgb(255,248,240); }"));
+    setListColors(cobDIR, QColor(255, 248, 240));
 
     const QStyle::StandardPixmap arrows[2] = {QStyle::SP_ArrowLeft, QStyle::SP_ArrowRight};
     const int arrowLefts[2] = {28, 640};

@@ -27,6 +27,11 @@ public:
             return false;
         const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
         g_object_set(bin, "uri", uri.constData(), nullptr);
+        // Sound only. With playbin's default software volume, every sound
+        // played leaves about 5 KB behind that is never freed (GStreamer
+        // 1.22; the volume element alone does not): megabytes over a day of
+        // shots at the booth. The studio never changes the volume anyway.
+        gst_util_set_object_arg(G_OBJECT(bin), "flags", "audio");
         if (!audioSink_.isEmpty()) {
             if (GstElement *sink = gst_parse_bin_from_description(audioSink_.constData(), TRUE, nullptr))
                 g_object_set(bin, "audio-sink", sink, nullptr);

@@ -107,7 +107,7 @@ QComboBox *makeList(QWidget *parent, const char *name, const QRect &geometry)
     list->setGeometry(geometry);
     list->setEditable(false);
     list->setFont(uiFont(QStringLiteral("MS Sans Serif"), 8.25, true));
-    list->setStyleSheet(QStringLiteral("QComboBox { background: rgb(128,128,255); color: rgb(0,255,0); }"));
+    setListColors(list, QColor(128, 128, 255), QColor(0, 255, 0));
     return list;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/fonts.h"
 #include "shell/frmabout.h"
 
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
@@ -41,6 +42,18 @@ void setBackgroundColor(QWidget *widget, const QColor &color)
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+void setListColors(QComboBox *list, const QColor &background, const QColor &text)
+{
+    QPalette palette = list->palette();
+    for (const auto role : {QPalette::Button, QPalette::Base, QPalette::Window})
+        palette.setColor(role, background);
+    if (text.isValid()) {
+        for (const auto role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
+            palette.setColor(role, text);
+    }
+    list->setPalette(palette);
 }
 
 LQCommand *makeButton(QWidget *screen, const QString &name, const QRect &geometry, const QString &caption,

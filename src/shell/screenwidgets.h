@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QString>
 
+class QComboBox;
 class QLabel;
 class QRect;
 class QWidget;
@@ -16,6 +17,11 @@ class LQCommand;
 void setTextColor(QWidget *widget, const QColor &color);
 // Fills a widget's background with one colour.
 void setBackgroundColor(QWidget *widget, const QColor &color);
+// Colours a drop-down list's box and its open list, and their text when
+// `text` is given. Through the palette, never a style sheet: a style sheet
+// that reaches a drop-down list makes Qt keep about 4 KB for every list ever
+// made, so each print or frame screen would cost that for the rest of the day.
+void setListColors(QComboBox *list, const QColor &background, const QColor &text = QColor());
 
 // An image button at its place, with the screens' 14.25-point 宋体 caption.
 LQCommand *makeButton(QWidget *screen, const QString &name, const QRect &geometry, const QString &caption,

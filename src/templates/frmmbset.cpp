@@ -87,8 +87,8 @@ QLineEdit *readout(QWidget *screen, const char *name, int top, const QString &to
 frmMBSet::frmMBSet(QWidget *parent) : QWidget(parent)
 {
     setUpTemplateScreen(this, QStringLiteral("frmMBSet"));
-    setStyleSheet(QStringLiteral("QLineEdit, QComboBox { background: rgb(255, 248, 240); }"
-                                 "QLineEdit { border: 1px solid rgb(128, 128, 128); padding: 0px; }"));
+    setStyleSheet(QStringLiteral("QLineEdit { background: rgb(255, 248, 240); border: 1px solid rgb(128, 128, 128);"
+                                 " padding: 0px; }"));
     picMB = makeCanvas(this);
 
     static const QPoint arrowPlaces[6] = {{724, 36}, {754, 36}, {754, 66}, {724, 66}, {724, 95}, {754, 95}};
@@ -121,6 +121,7 @@ frmMBSet::frmMBSet(QWidget *parent) : QWidget(parent)
     cobStep->setEditable(true);
     cobStep->setInsertPolicy(QComboBox::NoInsert);
     cobStep->setFont(uiFont(QStringLiteral("宋体"), 9));
+    setListColors(cobStep, QColor(255, 248, 240));
     for (int i = 1; i <= 10; ++i)
         cobStep->addItem(QString::number(i));
     cobStep->setToolTip(QStringLiteral("移动、缩放步长"));
