@@ -1,6 +1,5 @@
 #include "platform/heap.h"
 
-#include <QPixmapCache>
 #include <QTimer>
 
 #if defined(__GLIBC__)
@@ -11,23 +10,18 @@ namespace xq {
 
 void returnFreeHeapSoon()
 {
+#if defined(__GLIBC__)
     // Closed screens are deleted when the event loop next runs; a second
     // later they are surely gone and the customer is not yet busy again.
     static QTimer *release = [] {
         auto *timer = new QTimer;
         timer->setSingleShot(true);
         timer->setInterval(1000);
-        QObject::connect(timer, &QTimer::timeout, [] {
-            // The style's pictures of the closed screens' controls are keyed
-            // by those screens' palettes: no later screen draws them again.
-            QPixmapCache::clear();
-#if defined(__GLIBC__)
-            malloc_trim(0);
-#endif
-        });
+        QObject::connect(timer, &QTimer::timeout, [] { malloc_trim(0); });
         return timer;
     }();
     release->start();
+#endif
 }
 
 } // namespace xq

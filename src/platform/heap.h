@@ -6,9 +6,8 @@ namespace xq {
 // a day at the booth the resident size follows the largest session so far,
 // not what is in use (tens of megabytes: pictures, composed sheets). Called
 // when a session ends: a moment later, once the screens that closed have been
-// deleted, the shared pixmap cache is emptied (what the style cached for
-// those screens) and the free heap goes back to the system. Calls within that
-// moment make one release.
+// deleted, the free heap goes back to the system. Calls within that moment
+// make one release.
 void returnFreeHeapSoon();
 
 } // namespace xq

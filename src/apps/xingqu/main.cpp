@@ -41,11 +41,13 @@ int main(int argc, char **argv)
     xq::prepareDisplayScale();
     QApplication app(argc, argv);
     // The style keeps the pictures of its controls in the shared pixmap
-    // cache, keyed by each screen's palette, so every new screen adds
-    // entries that no later one reuses. At the default limit of 10 MB they
-    // made the booth's resident size creep up through hundreds of sets; a
-    // few screens' worth is all that is ever drawn again.
-    QPixmapCache::setCacheLimit(2048);
+    // cache under names made from each screen's palette, so no later screen
+    // reuses them, and Qt 6.4's cache never forgets the name of a picture it
+    // has dropped: every screen shown added a few kilobytes of names for
+    // good, megabytes over a day at the booth. With no room the cache keeps
+    // no picture and no name; the style draws its few plain controls each
+    // time instead.
+    QPixmapCache::setCacheLimit(0);
     // No application display name: the platform would append it to every
     // window title, and message boxes carry exactly their own titles.
     QString error;
