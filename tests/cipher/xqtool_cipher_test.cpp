@@ -8,19 +8,15 @@
 
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    QString out, err;
-};
+using xq::test::ToolRun;
 
+// Output without its line end.
 ToolRun xqtool(const QStringList &args)
 {
     QProcess process;
-    process.start(xq::test::builtAppFolder() + "/xqtool", args);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
-            QString::fromUtf8(process.readAllStandardError())};
+    ToolRun run = xq::test::runXqtool(process, args, {}, 60000);
+    run.out = run.out.trimmed();
+    return run;
 }
 
 TEST(XqtoolCipher, SingleBlocksOnRawKeys)

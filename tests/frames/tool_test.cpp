@@ -12,10 +12,7 @@
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
+using xq::test::ToolRun;
 
 ToolRun xqtool(const QStringList &args, const QString &home)
 {
@@ -23,11 +20,7 @@ ToolRun xqtool(const QStringList &args, const QString &home)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XQPAI_HOME"), home);
     process.setProcessEnvironment(env);
-    process.start(xq::test::builtAppFolder() + QStringLiteral("/xqtool"), args);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    return xq::test::runXqtool(process, args);
 }
 
 // A green frame with a white window at (100, 80), 200 x 150.

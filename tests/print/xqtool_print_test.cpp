@@ -16,11 +16,6 @@ using namespace xq::test;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
 // The tool finds the program folder from the set folder it is given. It
 // runs with 2 GB of address space: a read that is not bounded fails rather
 // than taking the machine's memory.
@@ -34,11 +29,7 @@ ToolRun xqtool(const QStringList &args)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("XQPAI_HOME"));
     process.setProcessEnvironment(env);
-    process.start(builtAppFolder() + QStringLiteral("/xqtool"), args);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    return runXqtool(process, args);
 }
 
 class PrintTool : public ::testing::Test {

@@ -99,6 +99,17 @@ QString builtAppFolder()
     return qEnvironmentVariable("XQPAI_APP_DIR");
 }
 
+ToolRun runXqtool(QProcess &process, const QStringList &args, const QByteArray &input, int waitMs)
+{
+    process.start(builtAppFolder() + QStringLiteral("/xqtool"), args);
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(waitMs);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
 namespace {
 void applyFileSizeLimit(qint64 bytes)
 {

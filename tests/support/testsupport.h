@@ -115,6 +115,17 @@ struct ScriptedSeams {
 // Folder of the built program (the ready program folder of the build).
 QString builtAppFolder();
 
+// What a run of the built xqtool gave: its exit status (-1 when it did not
+// exit normally), standard output and standard error.
+struct ToolRun {
+    int exitCode = -1;
+    QString out, err;
+};
+// Runs the built xqtool with `args` in `process`, which the caller has set
+// up (environment, limits), with `input` on its standard input, and waits
+// for it up to `waitMs`.
+ToolRun runXqtool(QProcess &process, const QStringList &args, const QByteArray &input = {}, int waitMs = 120000);
+
 // A full disk without root: no file may grow past `bytes`, and SIGXFSZ is
 // ignored so an oversized write fails with EFBIG instead of killing.
 // runWithFileSizeLimit runs `work` in a forked child so limited and returns

@@ -11,22 +11,11 @@ using namespace xq::test;
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
 // The real xqtool on the test's own settings, `input` on standard input.
 ToolRun xqtool(const QStringList &args, const QByteArray &input)
 {
     QProcess process;
-    process.start(builtAppFolder() + QStringLiteral("/xqtool"), args);
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    return runXqtool(process, args, input, 60000);
 }
 
 // `xqtool pin` stores the hash of a good PIN and refuses anything else with
