@@ -590,20 +590,21 @@ void frmPrint2::PrintPic()
     printing_ = true;
     auto *job = new PrintJob(canvas_.toImage().copy(), QFileInfo(QDir::cleanPath(appState().PhotoSetPath)).fileName());
     job_ = job;
-    connect(job, &PrintJob::taken, this, [this] {
+    // Taken or refused, the print system has answered: the screen is free
+    // again, says so on its job line and to the customer.
+    const auto answered = [this](const QString &line, const QString &message, const QString &title,
+                                 Prompts::Icon icon) {
         printing_ = false;
         setBusy(false);
-        lblJob->setText(kSent + QStringLiteral("，正在打印…"));
-        showMessage(this, kSent, kHint, Prompts::Icon::Information);
+        lblJob->setText(line);
+        showMessage(this, message, title, icon);
         emit printFinished();
+    };
+    connect(job, &PrintJob::taken, this, [answered] {
+        answered(kSent + QStringLiteral("，正在打印…"), kSent, kHint, Prompts::Icon::Information);
     });
-    connect(job, &PrintJob::refused, this, [this](const QString &why) {
-        printing_ = false;
-        setBusy(false);
-        lblJob->setText(kFailed + why);
-        showMessage(this, why, kError, Prompts::Icon::Warning);
-        emit printFinished();
-    });
+    connect(job, &PrintJob::refused, this,
+            [answered](const QString &why) { answered(kFailed + why, why, kError, Prompts::Icon::Warning); });
     connect(job, &PrintJob::ended, this, [this, job](PrintJob::Outcome outcome, const QString &why) {
         if (job != job_) // a later print speaks for itself
             return;
