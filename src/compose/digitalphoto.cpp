@@ -122,8 +122,6 @@ void DigitalPhoto::ChangeGet()
     screen_.chkPhoto->setChecked(true);
     screen_.picPhoto->show();
     showFittedPhoto(false);
-    // In a kiosk the open button is not there: its keypad 7 then does nothing.
-    imgAnNiu[kOpen]->setVisible(!kioskMode());
     if (!kioskMode())
         animateOpenButton();
 }
@@ -160,6 +158,8 @@ void DigitalPhoto::animateOpenButton()
 void DigitalPhoto::chkPhoto_Change(bool checked)
 {
     if (checked) {
+        // In a kiosk the open button is not there: its keypad 7 then does nothing.
+        imgAnNiu[kOpen]->setVisible(!kioskMode());
         screen_.fraPicControl->show();
         return;
     }

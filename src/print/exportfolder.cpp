@@ -34,8 +34,11 @@ QString guestFileName(const QString &typed)
     const QString name = typed.trimmed();
     if (name.isEmpty() || name.size() > kLongestGuestName || name.startsWith(QLatin1Char('.')))
         return QString();
+    // Beside the folder separators, what the file systems of memory sticks
+    // do not take either, so a name that passes can be written there.
+    static const QString kNotInAName = QStringLiteral("/\\:*?\"<>|");
     for (const QChar c : name)
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+        if (kNotInAName.contains(c) || c.category() == QChar::Other_Control)
             return QString();
     return name.endsWith(kBitmap, Qt::CaseInsensitive) ? name : name + kBitmap;
 }

@@ -11,8 +11,9 @@ QString exportFolder();
 
 // The name a guest typed made a file name in the export folder, ".bmp"
 // added unless it ends so; empty when it is not a plain name: no folder part
-// ("/" or "\"), not starting with a dot, no control characters, 1 to
-// kLongestGuestName characters.
+// ("/" or "\"), none of : * ? " < > | (a memory stick takes none of them), not
+// starting with a dot, no control characters, 1 to kLongestGuestName
+// characters.
 constexpr int kLongestGuestName = 64;
 QString guestFileName(const QString &typed);
 

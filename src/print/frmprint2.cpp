@@ -677,7 +677,8 @@ void frmPrint2::saveToExportFolder()
     const QString name = guestFileName(typed);
     if (name.isEmpty()) {
         showMessage(this,
-                    QStringLiteral("文件名只能是一个名字：不能含有 / 或 \\，不能以点开头，最多 %1 个字。")
+                    QStringLiteral("文件名只能是一个名字：不能含有 / \\ : * ? \" < > | 这些符号，\r\n"
+                                   "不能以点开头，最多 %1 个字。")
                         .arg(kLongestGuestName),
                     kHint, Prompts::Icon::Warning);
         return;

@@ -857,11 +857,12 @@ TEST_F(PrintScreen, KioskSavesIntoTheExportFolderOnly)
 
     // Anything with a folder in it, or hidden, or too long, is refused.
     const QStringList saved = folderEntries(exportDir);
-    const QString notAName = QStringLiteral("文件名只能是一个名字：不能含有 / 或 \\，不能以点开头，最多 64 个字。");
+    const QString notAName =
+        QStringLiteral("文件名只能是一个名字：不能含有 / \\ : * ? \" < > | 这些符号，\r\n不能以点开头，最多 64 个字。");
     for (const QString &typed : {QStringLiteral("../escape"), sets.folder.file(QStringLiteral("escape")),
                                  QStringLiteral("sub/escape"), QStringLiteral(".."), QStringLiteral(".escape"),
                                  QStringLiteral("..\\escape"), QString(65, QLatin1Char('x')),
-                                 QStringLiteral("two\nlines")}) {
+                                 QStringLiteral("two\nlines"), QStringLiteral("C:escape")}) {
         SCOPED_TRACE(typed.toStdString());
         ui->typed = typed;
         s.cmdSave->Click();
