@@ -4,6 +4,7 @@
 #include "compose/frmxqpai.h"
 #include "controls/commondialogs.h"
 #include "imaging/picturefiles.h"
+#include "platform/kiosk.h"
 #include "platform/prompts.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
@@ -121,7 +122,8 @@ void DigitalPhoto::ChangeGet()
     screen_.chkPhoto->setChecked(true);
     screen_.picPhoto->show();
     showFittedPhoto(false);
-    animateOpenButton();
+    if (!kioskMode())
+        animateOpenButton();
 }
 
 void DigitalPhoto::showFittedPhoto(bool repaint)
@@ -156,6 +158,8 @@ void DigitalPhoto::animateOpenButton()
 void DigitalPhoto::chkPhoto_Change(bool checked)
 {
     if (checked) {
+        // In a kiosk the open button is not there: its keypad 7 then does nothing.
+        imgAnNiu[kOpen]->setVisible(!kioskMode());
         screen_.fraPicControl->show();
         return;
     }
@@ -184,23 +188,12 @@ void DigitalPhoto::imgAnNiu_Click(int index)
     const qreal by = step();
     QRectF &g = imgPhoto.geometry;
     switch (index) {
-    case kOpen: {
-        AppState &state = appState();
-        if (state.LastPictureDir.isEmpty())
-            state.LastPictureDir = defaultPictureFolder();
-        const QString chosen = ShowOpenDialog(&screen_, QStringLiteral("选择合成用的数码相片"),
-                                              state.LastPictureDir, QStringLiteral("*.bmp;*.jpg|*.bmp;*.jpg"));
-        if (chosen.isEmpty()) {
+    case kOpen:
+        if (!openPhoto()) {
             setPressedLook(index, false);
             return;
         }
-        state.LastPictureDir = folderOf(chosen);
-        PhotoFile = chosen;
-        // A photo that cannot be read keeps the earlier photo and its place.
-        if (loadPhoto(chosen))
-            FitPhoto();
         break;
-    }
     case kFit: FitPhoto(); break;
     case kUp: g.moveTop(g.top() - by); break;
     case kDown: g.moveTop(g.top() + by); break;
@@ -213,6 +206,26 @@ void DigitalPhoto::imgAnNiu_Click(int index)
     setPressedLook(index, false);
     const bool moved = index == kUp || index == kDown || index == kLeft || index == kRight;
     SyncPhotoBox(!moved);
+}
+
+bool DigitalPhoto::openPhoto()
+{
+    // A kiosk's guest reaches no file dialog, so the mode has no open there.
+    if (kioskMode())
+        return false;
+    AppState &state = appState();
+    if (state.LastPictureDir.isEmpty())
+        state.LastPictureDir = defaultPictureFolder();
+    const QString chosen = ShowOpenDialog(&screen_, QStringLiteral("选择合成用的数码相片"), state.LastPictureDir,
+                                          QStringLiteral("*.bmp;*.jpg|*.bmp;*.jpg"));
+    if (chosen.isEmpty())
+        return false;
+    state.LastPictureDir = folderOf(chosen);
+    PhotoFile = chosen;
+    // A photo that cannot be read keeps the earlier photo and its place.
+    if (loadPhoto(chosen))
+        FitPhoto();
+    return true;
 }
 
 bool DigitalPhoto::loadPhoto(const QString &file)

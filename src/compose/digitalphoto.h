@@ -80,7 +80,9 @@ private:
     bool loadPhoto(const QString &file);
     // The photo (the idle picture when none is open) fitted to the preview.
     void showFittedPhoto(bool repaint);
-    void openPhoto();
+    // Asks for a photo file and puts it under the frame, fitted; false when
+    // none was chosen (nothing to open in kiosk mode).
+    bool openPhoto();
     void setPressedLook(int index, bool pressed);
     void photoBoxMouse(QEvent *event);
     void animateOpenButton();

@@ -34,7 +34,7 @@ QString pictureDialog(QWidget *owner, bool save, const QString &title, QString &
     question.title = title;
     question.filter = filter.trimmed().isEmpty() ? QStringLiteral("*.*|*.*") : filter;
     question.folder = folder;
-    return prompts().fileDialog(owner, question);
+    return askForFile(owner, question);
 }
 
 FontChoice &keptFontChoice()

@@ -11,7 +11,8 @@ namespace xq {
 // description and patterns separated by "|" ("*.bmp;*.jpg|*.bmp;*.jpg");
 // empty means every file. Returns the chosen path, or empty text on cancel.
 // The save dialog does not ask before an existing file is chosen: the
-// caller decides what to do with it.
+// caller decides what to do with it; one of the studio's own files is
+// refused (see askForFile).
 QString ShowOpenDialog(QWidget *owner, const QString &title, QString &folder, const QString &filter);
 QString ShowSaveDialog(QWidget *owner, const QString &title, QString &folder, const QString &filter);
 

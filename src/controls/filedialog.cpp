@@ -23,7 +23,7 @@ QString FileDialog(bool save, const QString &title, const QString &filter, const
     question.title = title;
     question.filter = filter;
     question.fileName = fileName;
-    return prompts().fileDialog(nullptr, question);
+    return askForFile(nullptr, question);
 }
 
 bool FileExists(const QString &path)

@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/regularfile.h"
+#include "platform/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -118,6 +119,48 @@ bool prepareProgramFolder(QString *error)
 QString programFile(const QString &relative)
 {
     return programFolder() + QLatin1Char('/') + relative;
+}
+
+namespace {
+
+// Where `path` really is: its links followed (a bounded number, as the
+// system does) and its folder's own links resolved, also for a file that is
+// not there yet.
+QString resolvedPath(const QString &path)
+{
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
+        info = QFileInfo(info.symLinkTarget());
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? QDir::cleanPath(info.absolutePath()) : folder) + QLatin1Char('/') + info.fileName();
+}
+
+bool isWithin(const QString &path, const QString &folder)
+{
+    return path.startsWith(folder + QLatin1Char('/'));
+}
+
+} // namespace
+
+bool isStudioFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString target = resolvedPath(path);
+    QStringList files{programFile(QStringLiteral("dttMB.dat")), programFile(QStringLiteral("skin.jpg")),
+                      settingsFile(), QCoreApplication::applicationFilePath()};
+    for (const QString &folder : {programFolder(), QCoreApplication::applicationDirPath()})
+        for (const char *program : {"xingqu", "camtune", "xqtool"})
+            files << folder + QLatin1Char('/') + QLatin1String(program);
+    for (const QString &file : files)
+        if (target == resolvedPath(file))
+            return true;
+    for (const char *folder : {"photo", "bkg", "sound"}) {
+        const QString own = resolvedPath(programFile(QLatin1String(folder)));
+        if (target == own || isWithin(target, own))
+            return true;
+    }
+    return false;
 }
 
 namespace {

@@ -26,6 +26,13 @@ bool prepareProgramFolder(QString *error = nullptr);
 // programFolder() joined with a relative name such as "sound/ready.wav".
 QString programFile(const QString &relative);
 
+// True when writing `path` would replace one of the studio's own files: the
+// template database, the settings file, the skin picture, the programs, or
+// anything in the photo, frame or sound folder. Links are followed first, so
+// a link to one of them is one of them; a file not there yet counts by the
+// folder it would be made in.
+bool isStudioFile(const QString &path);
+
 // The new content of one file, written under a unique hidden temporary name
 // beside it and renamed over the real name only by commit(), after every
 // write, the close and an fsync succeeded. Until then an existing file of that

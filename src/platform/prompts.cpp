@@ -1,6 +1,7 @@
 #include "platform/prompts.h"
 
 #include "platform/log.h"
+#include "platform/paths.h"
 #include "platform/seam.h"
 
 #include <QColorDialog>
@@ -50,6 +51,8 @@ public:
         dialog.setAcceptMode(question.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(question.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.confirmOverwrite);
+        // Choosing a file to read is no occasion to rename or delete one.
+        dialog.setOption(QFileDialog::ReadOnly, !question.save);
         dialog.setNameFilters(dialogNameFilters(question.filter));
         if (!question.fileName.isEmpty())
             dialog.selectFile(question.fileName);
@@ -156,6 +159,17 @@ void setPrompts(std::unique_ptr<Prompts> p)
 Prompts &prompts()
 {
     return promptsSeam.get();
+}
+
+QString askForFile(QWidget *owner, const FileQuestion &question)
+{
+    const QString chosen = prompts().fileDialog(owner, question);
+    if (!question.save || !isStudioFile(chosen))
+        return chosen;
+    logWarning(QStringLiteral("refused to save over the studio's own file %1").arg(chosen));
+    showMessage(owner, QStringLiteral("这是本程序自己的文件，不能用来保存。\r\n请换一个文件夹或文件名。"),
+                QStringLiteral("错误"), Prompts::Icon::Warning);
+    return QString();
 }
 
 void showMessage(QWidget *owner, const QString &text, const QString &title, Prompts::Icon icon)

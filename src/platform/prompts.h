@@ -55,6 +55,11 @@ public:
 void setPrompts(std::unique_ptr<Prompts> prompts);
 Prompts &prompts();
 
+// The file dialog every screen asks through. A save dialog's answer that
+// would replace one of the studio's own files (isStudioFile) is refused: the
+// user is told so and the answer is empty, as after a cancel.
+QString askForFile(QWidget *owner, const FileQuestion &question);
+
 // Shorthand for a plain message with an OK button.
 void showMessage(QWidget *owner, const QString &text, const QString &title = QString(),
                  Prompts::Icon icon = Prompts::Icon::Information);

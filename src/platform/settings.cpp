@@ -40,4 +40,10 @@ bool readSettingInt(const QString &key, int &value)
     return ok;
 }
 
+QString settingsFile()
+{
+    XQ_STORE(s);
+    return s.fileName();
+}
+
 } // namespace xq

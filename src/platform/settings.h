@@ -13,4 +13,7 @@ void writeSetting(const QString &key, const QString &value);
 // in which case the caller keeps what it had.
 bool readSettingInt(const QString &key, int &value);
 
+// The file that holds the settings store.
+QString settingsFile();
+
 } // namespace xq

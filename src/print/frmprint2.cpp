@@ -6,6 +6,7 @@
 #include "imaging/picturefiles.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
+#include "platform/kiosk.h"
 #include "platform/log.h"
 #include "platform/operatorpin.h"
 #include "platform/paths.h"
@@ -16,6 +17,7 @@
 #include "platform/wallpaper.h"
 #include "platform/rounding.h"
 #include "print/composition.h"
+#include "print/exportfolder.h"
 #include "print/paper.h"
 #include "print/photoset.h"
 #include "print/printjob.h"
@@ -232,8 +234,9 @@ void frmPrint2::buildControls()
     connect(cmdReshot, &LQCommand::Click, this, [this] { retake(selectedSlot_); });
     connect(cmdCancel, &LQCommand::Click, this, &frmPrint2::cmdCancel_Click);
     installScreenRules(this, [this] { cmdCancel_Click(); }, cmdPrint);
-    // Its result is the customer's to see: a job on its way keeps the screen.
-    setBusyWhile(this, [this] { return printing_; });
+    // Its result is the customer's to see: a job on its way keeps the screen
+    // until the print system says how it ended.
+    setBusyWhile(this, [this] { return printing_ || jobsOnTheirWay_ > 0; });
     markDiscarding(cmdDel);
     markDiscarding(cmdCancel);
     updateKeypadPath();
@@ -588,6 +591,7 @@ void frmPrint2::PrintPic()
     // meanwhile and says what is going on.
     setBusy(true, kPrinting);
     printing_ = true;
+    ++jobsOnTheirWay_;
     auto *job = new PrintJob(canvas_.toImage().copy(), QFileInfo(QDir::cleanPath(appState().PhotoSetPath)).fileName());
     job_ = job;
     // Taken or refused, the print system has answered: the screen is free
@@ -603,9 +607,12 @@ void frmPrint2::PrintPic()
     connect(job, &PrintJob::taken, this, [answered] {
         answered(kSent + QStringLiteral("，正在打印…"), kSent, kHint, Prompts::Icon::Information);
     });
-    connect(job, &PrintJob::refused, this,
-            [answered](const QString &why) { answered(kFailed + why, why, kError, Prompts::Icon::Warning); });
+    connect(job, &PrintJob::refused, this, [this, answered](const QString &why) {
+        --jobsOnTheirWay_;
+        answered(kFailed + why, why, kError, Prompts::Icon::Warning);
+    });
     connect(job, &PrintJob::ended, this, [this, job](PrintJob::Outcome outcome, const QString &why) {
+        --jobsOnTheirWay_;
         if (job != job_) // a later print speaks for itself
             return;
         switch (outcome) {
@@ -625,6 +632,10 @@ void frmPrint2::PrintPic()
 
 void frmPrint2::picSave()
 {
+    // A kiosk's guest gets no file dialog: it would let them replace or
+    // delete any file the studio can write.
+    if (kioskMode())
+        return saveToExportFolder();
     AppState &state = appState();
     if (state.LastPictureDir.isEmpty())
         state.LastPictureDir = defaultPictureFolder();
@@ -638,11 +649,56 @@ void frmPrint2::picSave()
     QString file = path;
     if (QFileInfo(path).suffix().isEmpty()) {
         file += QStringLiteral(".bmp");
-        if (QFileInfo::exists(file) &&
-            !askBeforeLosing(this, QStringLiteral("%1 已经存在。\r\n要替换它吗？").arg(QFileInfo(file).fileName()),
-                             kHint))
+        if (!mayReplace(file))
             return;
     }
+    saveSheetAs(file);
+}
+
+void frmPrint2::saveToExportFolder()
+{
+    const QString folder = exportFolder();
+    const auto unusable = [this, &folder](const QString &why) {
+        logWarning(QStringLiteral("sheet not saved: the export folder %1 %2").arg(folder, why));
+        showMessage(this,
+                    QStringLiteral("相片保存失败：保存相片的文件夹不能使用。\r\n请通知工作人员检查 %1")
+                        .arg(QDir::toNativeSeparators(folder)),
+                    kError, Prompts::Icon::Warning);
+    };
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
+        return unusable(QStringLiteral("cannot be made or written"));
+    // The set's own name, unless it was saved before.
+    const QString set = QFileInfo(QDir::cleanPath(appState().PhotoSetPath)).fileName();
+    const QString typed = prompts().inputBox(this, QStringLiteral("请输入文件名（只要名字），按确定保存："),
+                                             QStringLiteral("保存相片"),
+                                             QFileInfo(unusedBitmapName(folder, set)).completeBaseName());
+    if (typed.trimmed().isEmpty())
+        return;
+    const QString name = guestFileName(typed);
+    if (name.isEmpty()) {
+        showMessage(this,
+                    QStringLiteral("文件名只能是一个名字：不能含有 / \\ : * ? \" < > | 这些符号，\r\n"
+                                   "不能以点开头，最多 %1 个字。")
+                        .arg(kLongestGuestName),
+                    kHint, Prompts::Icon::Warning);
+        return;
+    }
+    const QString file = folder + QLatin1Char('/') + name;
+    if (isStudioFile(file))
+        return unusable(QStringLiteral("holds the studio's own files"));
+    if (mayReplace(file))
+        saveSheetAs(file);
+}
+
+bool frmPrint2::mayReplace(const QString &file)
+{
+    const QFileInfo there(file);
+    return (!there.exists() && !there.isSymLink()) ||
+           askBeforeLosing(this, QStringLiteral("%1 已经存在。\r\n要替换它吗？").arg(there.fileName()), kHint);
+}
+
+void frmPrint2::saveSheetAs(const QString &file)
+{
     QString error;
     if (!sheetAt(kSaveCanvas, &error) || !writeSheetBitmap(canvas_, file, &error)) {
         logWarning(QStringLiteral("sheet not saved: %1").arg(error));

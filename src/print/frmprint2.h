@@ -72,7 +72,8 @@ public:
     QLabel *lblJob; // how the last print went
     ShareCode *shareCode; // the shown set's QR code while sharing is on
 
-    // A print job is on its way to the print system.
+    // A print job is on its way to the print system, which has not yet
+    // taken or refused it.
     bool printing() const { return printing_; }
 
 signals:
@@ -111,11 +112,18 @@ private:
     // The tip over the preview; `what` replaces its usual text.
     void setBusy(bool busy, const QString &what = QString());
     void setSetActionsEnabled(bool enabled);
+    // A kiosk's save: into the export folder, under a plain name.
+    void saveToExportFolder();
+    // True when `file` is not there yet, or the user agreed to replace it.
+    bool mayReplace(const QString &file);
+    // Composes the sheet for saving, writes it to `file` and says how it went.
+    void saveSheetAs(const QString &file);
     QLabel *slotImage(int slot);
 
     bool pathLaid_ = false; // the keypad path follows the slots once laid
     bool restoring_ = false;
     bool printing_ = false;
+    int jobsOnTheirWay_ = 0; // sent and not ended yet
     QLabel *tipText_;
     const QObject *job_ = nullptr; // the last print's job; may be gone
     int selectedSlot_ = 0;

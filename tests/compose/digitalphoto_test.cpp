@@ -1,5 +1,6 @@
 #include "compose/digitalphoto.h"
 #include "compose/frmxqpai.h"
+#include "platform/kiosk.h"
 #include "shell/appstate.h"
 #include "testsupport.h"
 
@@ -7,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 #include <tuple>
@@ -209,6 +211,23 @@ TEST_F(PhotoMode, OpenFitsAReadablePhotoOnly)
     photo->imgAnNiu_Click(0); // cancelled
     EXPECT_EQ(photo->PhotoFile, broken);
     EXPECT_EQ(photo->picPhotoShow->geometry(), QRect(165, 0, 320, 480));
+}
+
+// A kiosk's guest reaches no file dialog: the mode has no open button, and
+// neither keypad 7 nor the button's own click asks for a file.
+TEST_F(PhotoMode, KioskHasNoOpenAndAsksForNoFile)
+{
+    setKioskOption(true);
+    const auto off = qScopeGuard([] { setKioskOption(false); });
+    seams.prompts->fileAnswers = {writePhoto(QStringLiteral("guest.jpg"), {600, 900})};
+    screen->ChangeGet();
+    EXPECT_TRUE(photo->imgAnNiu[0]->isHidden());
+    EXPECT_FALSE(photo->imgAnNiu[1]->isHidden());
+    QTest::keyClick(screen.get(), Qt::Key_7, Qt::KeypadModifier);
+    photo->imgAnNiu_Click(0);
+    EXPECT_TRUE(seams.prompts->fileQuestions.empty());
+    EXPECT_TRUE(photo->PhotoFile.isEmpty());
+    EXPECT_EQ(photo->picPhotoShow->geometry(), QRect(0, 0, 640, 480));
 }
 
 // The right button's band resizes the box with the photo's ratio, never

@@ -1,8 +1,10 @@
 #include "controls/commondialogs.h"
+#include "controls/filedialog.h"
 
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -68,6 +70,38 @@ TEST_F(PictureDialogs, AskTheRightDialogAndReturnTheChosenPath)
     EXPECT_EQ(asked[1].filter, "*.*|*.*");   // an empty filter lists every file
 }
 
+// Whichever save dialog is asked, a path that would replace one of the
+// studio's own files (also through a link) comes back empty after a message;
+// an open dialog may choose it, reading harms nothing.
+TEST_F(PictureDialogs, SavingOverTheStudiosOwnFilesIsRefused)
+{
+    const QString database = programFolder.file("dttMB.dat");
+    QFile file(database);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString link = pictures.filePath("sheet.bmp");
+    ASSERT_TRUE(QFile::link(database, link));
+    QString (*const saveDialogs[])() = {
+        [] {
+            QString folder;
+            return ShowSaveDialog(nullptr, "t", folder, "*.bmp|*.bmp");
+        },
+        [] { return FileDialog(true, "t", "*.*|*.*", QString()); },
+    };
+    for (const QString &path : {database, link}) {
+        for (const auto ask : saveDialogs) {
+            SCOPED_TRACE(path.toStdString());
+            seams.messages.clear();
+            seams.prompts->fileAnswers = {path};
+            EXPECT_EQ(ask(), QString());
+            EXPECT_EQ(seams.messages, QStringList{"这是本程序自己的文件，不能用来保存。\r\n请换一个文件夹或文件名。"});
+        }
+        seams.prompts->fileAnswers = {path};
+        QString folder;
+        EXPECT_EQ(ShowOpenDialog(nullptr, "t", folder, "*.bmp|*.bmp"), path);
+    }
+}
+
 TEST(DialogFilters, PairsBecomeNamedPatternLists)
 {
     const struct {
@@ -107,6 +141,32 @@ TEST(RealPictureDialog, ShowsTheFolderAndFiltersItWasGiven)
     EXPECT_EQ(shownFolder, pictures.path());
     EXPECT_EQ(shownFilters, QStringList{"*.bmp (*.bmp)"});
     EXPECT_FALSE(asksBeforeReplacing);
+}
+
+// Qt's own open dialog offers no rename, delete or new folder: choosing a
+// photo is no occasion to change the folder.
+TEST(RealPictureDialog, OpenDialogChangesNoFiles)
+{
+    test::TempProgramFolder programFolder;
+    setPrompts(nullptr);
+    QTemporaryDir pictures;
+    QString folder = pictures.path();
+    bool readOnly = false;
+    QStringList enabledActions; // or not found
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        readOnly = dialog->testOption(QFileDialog::ReadOnly);
+        // The context menu's new folder follows the button.
+        for (const char *name : {"qt_rename_action", "qt_delete_action", "newFolderButton"})
+            if (const auto *control = dialog->findChild<QObject *>(QLatin1String(name));
+                !control || control->property("enabled").toBool())
+                enabledActions << QLatin1String(name);
+        dialog->reject();
+    });
+    EXPECT_EQ(ShowOpenDialog(nullptr, "t", folder, "*.bmp|*.bmp"), QString());
+    EXPECT_TRUE(readOnly);
+    EXPECT_TRUE(enabledActions.isEmpty()) << enabledActions.join(' ').toStdString();
 }
 
 // The font choice is kept for the whole run, so its story is one test.

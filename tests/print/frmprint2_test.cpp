@@ -782,6 +782,129 @@ TEST_F(PrintScreen, SaveWritesTheSheetOnlyWhenAPathIsChosen)
     EXPECT_EQ(QImage(named).size(), QSize(1280, 960));
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The save dialog reaches every folder, but the studio's own files are not
+// saved over: the template database, a link to it, a path round it, a shot
+// of a set. Each is refused with a message and stays as it was.
+TEST_F(PrintScreen, SaveRefusesTheStudiosOwnFiles)
+{
+    const QString set = shootSet(2, 2);
+    frmPrint2 &s = open();
+    const QString database = sets.folder.file(QStringLiteral("dttMB.dat"));
+    QTemporaryDir out;
+    const QString link = out.filePath(QStringLiteral("looks-harmless.bmp"));
+    ASSERT_TRUE(QFile::link(database, link));
+    const QString folderLink = out.filePath(QStringLiteral("studio"));
+    ASSERT_TRUE(QFile::link(sets.folder.path(), folderLink));
+    const QString refused = QStringLiteral("这是本程序自己的文件，不能用来保存。\r\n请换一个文件夹或文件名。");
+    const QString cases[] = {database, link, folderLink + QStringLiteral("/dttMB.dat"),
+                             sets.folder.file(QStringLiteral("photo/../dttMB.dat")), shotFile(set, 0),
+                             set + QStringLiteral("new.bmp")};
+    const QByteArray databaseBytes = fileBytes(database);
+    const QByteArray shotBytes = fileBytes(shotFile(set, 0));
+    for (const QString &path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        ui->savePath = path;
+        s.cmdSave->Click();
+        EXPECT_EQ(ui->messages.last(), refused);
+        EXPECT_EQ(fileBytes(database), databaseBytes);
+        EXPECT_EQ(fileBytes(shotFile(set, 0)), shotBytes);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    EXPECT_FALSE(QFileInfo::exists(set + QStringLiteral("new.bmp")));
+}
+
+// A kiosk's guest gets no file dialog: the sheet goes into the export folder
+// (made when missing) under the set's name, a fresh one on each save; a typed
+// name is a name only, and an existing file is replaced only after 是.
+TEST_F(PrintScreen, KioskSavesIntoTheExportFolderOnly)
+{
+    setKioskOption(true);
+    shootSet(2, 2);
+    frmPrint2 &s = open();
+    const QString exportDir = sets.folder.file(QStringLiteral("export"));
+    ASSERT_FALSE(QFileInfo::exists(exportDir));
+    const QString first = exportDir + QLatin1Char('/') + kSet + QStringLiteral(".bmp");
+    s.cmdSave->Click();
+    ASSERT_EQ(ui->inputs, QStringList{kSet}) << "no name was proposed";
+    EXPECT_EQ(QImage(first).size(), QSize(1280, 960));
+    EXPECT_EQ(ui->messages.last(), QStringLiteral("相片已保存为：\r\n") + QDir::toNativeSeparators(first));
+    s.cmdSave->Click();
+    EXPECT_EQ(ui->inputs.last(), kSet + QStringLiteral("-2"));
+    EXPECT_EQ(QImage(exportDir + QLatin1Char('/') + kSet + QStringLiteral("-2.bmp")).size(), QSize(1280, 960));
+    EXPECT_TRUE(ui->dialogs.isEmpty()) << ui->dialogs.join(QLatin1Char('|')).toStdString();
+
+    // The name of an existing file: 否 keeps it, 是 replaces it.
+    ASSERT_TRUE(QFile::resize(first, 10));
+    ui->typed = kSet;
+    ui->answer = Prompts::AnswerNo;
+    s.cmdSave->Click();
+    EXPECT_EQ(ui->buttons.last(), Prompts::Buttons::YesNo);
+    EXPECT_EQ(QFileInfo(first).size(), 10);
+    ui->answer = Prompts::AnswerYes;
+    s.cmdSave->Click();
+    EXPECT_EQ(QImage(first).size(), QSize(1280, 960));
+    ui->answer = Prompts::AnswerOk;
+
+    ui->typed = QStringLiteral("给奶奶");
+    s.cmdSave->Click();
+    EXPECT_TRUE(QFile::exists(exportDir + QStringLiteral("/给奶奶.bmp")));
+
+    // Anything with a folder in it, or hidden, or too long, is refused.
+    const QStringList saved = folderEntries(exportDir);
+    const QString notAName =
+        QStringLiteral("文件名只能是一个名字：不能含有 / \\ : * ? \" < > | 这些符号，\r\n不能以点开头，最多 64 个字。");
+    for (const QString &typed : {QStringLiteral("../escape"), sets.folder.file(QStringLiteral("escape")),
+                                 QStringLiteral("sub/escape"), QStringLiteral(".."), QStringLiteral(".escape"),
+                                 QStringLiteral("..\\escape"), QString(65, QLatin1Char('x')),
+                                 QStringLiteral("two\nlines"), QStringLiteral("C:escape")}) {
+        SCOPED_TRACE(typed.toStdString());
+        ui->typed = typed;
+        s.cmdSave->Click();
+        EXPECT_EQ(ui->messages.last(), notAName);
+    }
+    EXPECT_EQ(folderEntries(exportDir), saved);
+    EXPECT_FALSE(QFileInfo::exists(sets.folder.file(QStringLiteral("escape.bmp"))));
+    EXPECT_FALSE(QFileInfo::exists(sets.folder.file(QStringLiteral("escape"))));
+    EXPECT_TRUE(ui->dialogs.isEmpty());
+}
+
+// The operator names the export folder, a removable drive's for instance; one
+// that cannot be made or lies among the studio's own files saves nothing and
+// says so.
+TEST_F(PrintScreen, KioskExportFolderComesFromTheSettings)
+{
+    setKioskOption(true);
+    shootSet(2, 2);
+    frmPrint2 &s = open();
+    QTemporaryDir drive;
+    writeSetting(QStringLiteral("exportdir"), drive.filePath(QStringLiteral("相片")));
+    s.cmdSave->Click();
+    ASSERT_EQ(ui->inputs.size(), 1) << "no name was asked for";
+    EXPECT_EQ(QImage(drive.filePath(QStringLiteral("相片/") + kSet + QStringLiteral(".bmp"))).size(), QSize(1280, 960));
+
+    QFile plain(drive.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString blocked = drive.filePath(QStringLiteral("file/export"));
+    const QString photos = sets.folder.file(QStringLiteral("photo"));
+    for (const QString &folder : {blocked, photos}) {
+        SCOPED_TRACE(folder.toStdString());
+        writeSetting(QStringLiteral("exportdir"), folder);
+        s.cmdSave->Click();
+        EXPECT_EQ(ui->messages.last(), QStringLiteral("相片保存失败：保存相片的文件夹不能使用。\r\n请通知工作人员检查 ") +
+                                           QDir::toNativeSeparators(folder));
+        EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + kSet + QStringLiteral(".bmp")));
+    }
+    EXPECT_EQ(listPhotoSets(), QStringList{kSet});
+    EXPECT_TRUE(ui->dialogs.isEmpty());
+}
+
 TEST_F(PrintScreen, EditOpensTheEditorOnTheSelectedShotAndShowsWhatItWrote)
 {
     const QString set = shootSet(2, 2);

@@ -92,7 +92,8 @@ private:
     const bool *works_;
 };
 
-// Messages answered with `answer`; the save dialog answers `savePath`.
+// Messages answered with `answer`; the save dialog answers `savePath`, an
+// input box `typed`.
 class PrintPrompts final : public Prompts {
 public:
     int message(QWidget *, const QString &text, const QString &title, Icon, Buttons asked) override
@@ -107,12 +108,19 @@ public:
         dialogs.append(question.title + QStringLiteral(" @ ") + question.folder);
         return savePath;
     }
+    QString inputBox(QWidget *, const QString &, const QString &, const QString &defaultText) override
+    {
+        inputs.append(defaultText);
+        return typed.isNull() ? defaultText : typed;
+    }
     QStringList messages;
     QStringList titles;
     QList<Buttons> buttons;
     QStringList dialogs;
     int answer = AnswerOk;
     QString savePath;
+    QStringList inputs; // the text each input box proposed
+    QString typed;      // what is typed into an input box; null: the proposal is taken
 };
 
 } // namespace xq::test

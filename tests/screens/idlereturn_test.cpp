@@ -1,3 +1,4 @@
+#include "privatecups.h"
 #include "studioscreensfixture.h"
 
 #include "apps/xingqu/studioscreens.h"
@@ -309,6 +310,39 @@ TEST_F(Kiosk, IdleMainScreenAndOperatorScreensStay)
         closeWindowsExcept(main.get());
         main->show();
     }
+}
+
+// A print the print system holds keeps its screen however long nobody
+// touches the booth; once the job has ended the count starts again, and the
+// booth goes home only after a whole timeout more.
+TEST_F(Kiosk, APrintOnItsWayKeepsThePrintScreenUntilItsJobEnds)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.ok()) << cups.error().toStdString();
+    ASSERT_TRUE(cups.client(QStringLiteral("lpadmin"), {QStringLiteral("-p"), PrivateCups::queue(), QStringLiteral("-o"),
+                                                       QStringLiteral("job-hold-until-default=indefinite")}));
+    setPrinter(makeSystemPrinter());
+    startShooting();
+    shoot(2);
+    QPointer<frmPrint2> print = static_cast<frmPrint2 *>(open(ScreenId::Print));
+    emit print->cmdPrint->Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return print->lblJob->text() == QStringLiteral("已发送到打印机，正在打印…"); },
+                                30000))
+        << print->lblJob->text().toStdString();
+    for (int check = 0; check < 3; ++check) {
+        leaveAlone();
+        waitForACheck();
+        ASSERT_TRUE(print);
+        EXPECT_TRUE(frontIs("frmPrint2"));
+    }
+
+    ASSERT_TRUE(cups.client(QStringLiteral("cancel"), {QStringLiteral("-a"), PrivateCups::queue()}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return print && print->lblJob->text().startsWith(QStringLiteral("打印失败：")); },
+                                30000));
+    waitForACheck();
+    EXPECT_TRUE(frontIs("frmPrint2")) << "the count did not start again when the job ended";
+    leaveAlone();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainIdleInFront(); }, 10000));
 }
 
 // A real timer, not only the scripted clock: one second in the settings
