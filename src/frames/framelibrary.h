@@ -76,8 +76,8 @@ bool MakeFrameThumbnail(const QString &thumbnailPath, const QString &framePath,
                         QString *error = nullptr);
 
 // Called before each column 0 ... 639 of a mask and once more with
-// FrameMaskWidth when every column is done, so a screen can draw a progress
-// line and let pending events run.
+// FrameMaskWidth when every column is done, on the thread making the mask,
+// so that a progress line can follow it (see makeFrameMaskInBackground).
 using MaskProgress = std::function<void(int column)>;
 
 // Writes the 640 x 480 mask of a loaded frame picture as a 256-colour bitmap:
