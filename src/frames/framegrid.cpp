@@ -6,7 +6,6 @@
 #include "platform/fonts.h"
 #include "shell/screenwidgets.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -105,17 +104,18 @@ void FrameGrid::cmdTypeSel_Click(const QString &category)
     screen_.cobDIR->setCurrentIndex(screen_.cobDIR->findText(category));
     screen_.cobDIR_Click();
 
-    // The window stays disabled while pending events run between thumbnails,
-    // so that no second filling or pick can start.
-    screen_.setEnabled(false);
     fill(screen_.categoryFolder());
     screen_.updateKeypadPath();
-    screen_.setEnabled(true);
     vsList->setValue(0);
 }
 
 void FrameGrid::fill(const QString &folder)
 {
+    // Making the thumbnails of a category seen for the first time takes a
+    // while. No input is taken meanwhile (it waits for the fill to end),
+    // but the grid is painted as it grows, so the customer sees it work.
+    picXKBox->repaint();
+    picRPad->repaint();
     const QStringList &names = screen_.FrameNames;
     int lastTop = 0;
     for (int i = 0; i < names.size(); ++i) {
@@ -146,7 +146,7 @@ void FrameGrid::fill(const QString &folder)
         thumbnail->setPixmap(QPixmap::fromImage(picture));
         thumbnail->resize(picture.size()); // each image takes the size of its picture
         imgListTags[i] = frame;
-        QApplication::processEvents();
+        thumbnail->repaint();
     }
     const QLabel *first = imgList[0];
     picXKBoxIN->resize(picXKBoxIN->width(), lastTop + first->height() + first->y());
@@ -165,8 +165,11 @@ void FrameGrid::imgList_Click(int index)
     if (imgList[index]->pixmap().isNull())
         return;
     const QString frame = imgListTags[index];
-    if (!screen_.assignFrame(frame))
-        return;
+    screen_.assignFrame(frame, [this, frame] { frameTaken(frame); });
+}
+
+void FrameGrid::frameTaken(const QString &frame)
+{
     const QString pickThumbnail = pickThumbnailPath(frame);
     QString error;
     if (!companionUsable(pickThumbnail) && !MakeFrameThumbnail(pickThumbnail, frame, &error))
@@ -179,7 +182,6 @@ void FrameGrid::imgList_Click(int index)
     const int slotTotal = screen_.slotCount();
     for (int k = 0; screen_.slotHasFrame(screen_.SelectedSlot) && counter() > 0; ++k) {
         screen_.SelectedSlot = (screen_.SelectedSlot + 1) % slotTotal;
-        QApplication::processEvents();
         if (k > slotTotal)
             setCounter(counter() - 1);
     }

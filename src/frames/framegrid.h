@@ -48,6 +48,8 @@ protected:
 private:
     void clearThumbnails();
     void fill(const QString &folder);
+    // The rest of a pick once the selected slot has taken the frame.
+    void frameTaken(const QString &frame);
 
     frmXKSel &screen_;
 };

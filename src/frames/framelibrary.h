@@ -1,4 +1,5 @@
 #pragma once
+#include <QFuture>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -75,8 +76,8 @@ bool MakeFrameThumbnail(const QString &thumbnailPath, const QString &framePath,
                         QString *error = nullptr);
 
 // Called before each column 0 ... 639 of a mask and once more with
-// FrameMaskWidth when every column is done, so a screen can draw a progress
-// line and let pending events run.
+// FrameMaskWidth when every column is done, on the thread making the mask,
+// so that a progress line can follow it (see makeFrameMaskInBackground).
 using MaskProgress = std::function<void(int column)>;
 
 // Writes the 640 x 480 mask of a loaded frame picture as a 256-colour bitmap:
@@ -84,5 +85,20 @@ using MaskProgress = std::function<void(int column)>;
 // (255, 252, 255), the frame's window, and white everywhere else.
 bool MakeFrameMask(const QImage &picture, const QString &maskPath,
                    const MaskProgress &progress = {}, QString *error = nullptr);
+
+// What making a mask off the caller's thread came to.
+struct MaskOutcome {
+    bool made = false;
+    QString error; // the system's text when the mask was not made
+};
+
+// MakeFrameMask on the global thread pool, so that a screen keeps taking
+// input while the mask is made and may even be closed meanwhile: the mask is
+// then still finished and written (atomically, like every output; it is a
+// cache beside the frame), and its outcome simply goes unwatched. The
+// future's progress value is the column reached, up to FrameMaskWidth, and
+// its one result the outcome. Watch it with a QFutureWatcher owned by the
+// screen, so that nothing reaches a screen that is gone.
+QFuture<MaskOutcome> makeFrameMaskInBackground(const QImage &picture, const QString &maskPath);
 
 } // namespace xq

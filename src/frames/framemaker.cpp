@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <vector>
 
@@ -107,6 +109,21 @@ bool MakeFrameMask(const QImage &picture, const QString &maskPath, const MaskPro
         progress(FrameMaskWidth);
 
     return Save256ColorBitmap(mask, maskPath, error) == 0;
+}
+
+QFuture<MaskOutcome> makeFrameMaskInBackground(const QImage &picture, const QString &maskPath)
+{
+    // Both are copied into the job: the caller's picture and text may be
+    // gone before it runs.
+    return QtConcurrent::run(
+        [](QPromise<MaskOutcome> &promise, const QImage &frame, const QString &path) {
+            promise.setProgressRange(0, FrameMaskWidth);
+            MaskOutcome outcome;
+            outcome.made =
+                MakeFrameMask(frame, path, [&promise](int column) { promise.setProgressValue(column); }, &outcome.error);
+            promise.addResult(outcome);
+        },
+        picture, maskPath);
 }
 
 } // namespace xq

@@ -170,6 +170,12 @@ frmXKSel::frmXKSel(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
 
     grid = new FrameGrid(*this);
 
+    // Owned by the screen: once it is gone, a mask still being made reports
+    // to no one.
+    maskWatcher_ = new QFutureWatcher<MaskOutcome>(this);
+    connect(maskWatcher_, &QFutureWatcherBase::progressValueChanged, this, &frmXKSel::showMaskProgress);
+    connect(maskWatcher_, &QFutureWatcherBase::finished, this, &frmXKSel::maskFinished);
+
     connect(scrV, &QScrollBar::valueChanged, this, &frmXKSel::scrV_Change);
     connect(cobDIR, &QComboBox::activated, this, &frmXKSel::cobDIR_Click);
     for (int i = 0; i < 5; ++i)
@@ -245,10 +251,7 @@ bool frmXKSel::loadTemplate()
 
 void frmXKSel::listCategories()
 {
-    for (const QString &category : frameCategories(frameRoot())) {
-        cobDIR->addItem(category);
-        QApplication::processEvents();
-    }
+    cobDIR->addItems(frameCategories(frameRoot()));
 }
 
 void frmXKSel::showCategoryPage()
@@ -340,7 +343,7 @@ void frmXKSel::scrV_Change(int value)
 
 void frmXKSel::SelectSlot(int slot, Qt::MouseButton button)
 {
-    if (slot < 0 || slot >= slotCount())
+    if (slot < 0 || slot >= slotCount() || makingMask())
         return;
     for (QLabel *image : imgXK)
         image->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -360,63 +363,78 @@ bool frmXKSel::slotHasFrame(int slot) const
 
 void frmXKSel::imgYLXK_Click(int index)
 {
-    if (!hasPicture(imgYLXK[index]) || !assignFrame(PreviewFiles[index]))
+    if (!hasPicture(imgYLXK[index]))
         return;
-    SelectSlot((SelectedSlot + 1) % slotCount(), Qt::LeftButton);
+    assignFrame(PreviewFiles[index], [this] { SelectSlot((SelectedSlot + 1) % slotCount(), Qt::LeftButton); });
 }
 
-bool frmXKSel::assignFrame(const QString &framePath)
+void frmXKSel::assignFrame(const QString &framePath, std::function<void()> taken)
 {
-    const int s = SelectedSlot;
-    QImage picture;
+    // One frame at a time: a second pick would start a second mask or fill
+    // a slot the first one is still on its way to.
+    if (makingMask())
+        return;
+    PickedFrame frame{SelectedSlot, framePath, QImage(), std::move(taken)};
     QString error;
-    if (!loadFrameFile(picture, framePath, &error)) {
+    if (!loadFrameFile(frame.picture, framePath, &error)) {
         showError(FrameProblem::Unreadable, error);
-        return false;
+        return;
     }
     // The mask before the slot: a frame without one would reach the live
     // picture as an opaque box (or show another set's mask), so it is not
-    // accepted and the slot keeps what it had.
+    // taken until its mask is there.
     const QString mask = maskPath(framePath);
-    if (!companionUsable(mask) && !makeMask(picture, mask, &error)) {
-        showError(FrameProblem::NoMask, error);
-        return false;
+    if (companionUsable(mask)) {
+        takeFrame(std::move(frame));
+        return;
     }
-    imgXK[s]->setPixmap(QPixmap::fromImage(picture));
-    slotFrames_[size_t(s)] = picture;
-    AppState &state = appState();
-    state.SlotFrameFiles[s] = framePath;
-    state.SlotMaskFiles[s] = mask;
-    return true;
-}
-
-bool frmXKSel::makeMask(const QImage &picture, const QString &maskFile, QString *error)
-{
-    // The window stays disabled so that no click starts a second mask while
-    // pending events run between the columns.
-    QWidget *focused = focusWidget();
     lneProgress->resize(0, lneProgress->height());
     lneProgress->show();
     lblTip->show();
-    setEnabled(false);
-    const bool made = MakeFrameMask(picture, maskFile, [this](int column) {
-        // The red bar grows a pixel a column: its right end at column + 31,
-        // at 670 when every column is done.
-        const int rightEnd = column == FrameMaskWidth ? 670 : column + 31;
-        lneProgress->resize(rightEnd - lneProgress->x(), lneProgress->height());
-        QApplication::processEvents();
-    }, error);
+    maskWatcher_->setFuture(makeFrameMaskInBackground(frame.picture, mask));
+    pending_ = std::move(frame);
+}
+
+void frmXKSel::showMaskProgress(int column)
+{
+    // The red bar grows a pixel a column: its right end at column + 31,
+    // at 670 when every column is done.
+    const int rightEnd = column >= FrameMaskWidth ? 670 : column + 31;
+    lneProgress->resize(rightEnd - lneProgress->x(), lneProgress->height());
+}
+
+void frmXKSel::maskFinished()
+{
+    if (!pending_)
+        return; // the screen was left meanwhile
+    PickedFrame frame = std::move(*pending_);
+    pending_.reset();
     lneProgress->hide();
     lblTip->hide();
-    setEnabled(true);
-    if (focused)
-        focused->setFocus();
-    return made;
+    const QFuture<MaskOutcome> future = maskWatcher_->future();
+    const MaskOutcome outcome = future.resultCount() > 0 ? future.result() : MaskOutcome{};
+    if (!outcome.made) {
+        showError(FrameProblem::NoMask, outcome.error);
+        return;
+    }
+    takeFrame(std::move(frame));
+}
+
+void frmXKSel::takeFrame(PickedFrame frame)
+{
+    const int s = frame.slot;
+    imgXK[s]->setPixmap(QPixmap::fromImage(frame.picture));
+    slotFrames_[size_t(s)] = frame.picture;
+    AppState &state = appState();
+    state.SlotFrameFiles[s] = frame.framePath;
+    state.SlotMaskFiles[s] = maskPath(frame.framePath);
+    if (frame.taken)
+        frame.taken();
 }
 
 void frmXKSel::cmdDel_Click()
 {
-    if (!slotHasFrame(SelectedSlot))
+    if (makingMask() || !slotHasFrame(SelectedSlot))
         return;
     imgXK[SelectedSlot]->clear();
     slotFrames_[size_t(SelectedSlot)] = QImage();
@@ -426,6 +444,8 @@ void frmXKSel::cmdDel_Click()
 
 void frmXKSel::cmdOK_Click()
 {
+    if (makingMask())
+        return;
     for (int k = 0; k < slotCount(); ++k) {
         if (!slotHasFrame(k)) {
             prompts().message(this, QStringLiteral("请先选择像框背景"), programTitle(), Prompts::Icon::None,
@@ -449,8 +469,6 @@ void frmXKSel::cmdOK_Click()
         main->ChangeGet();
         SetNumLock(true);
     }
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
     if (main)
         main->readyForShooting(slotCount());
     state.ReshootPending = false;
@@ -505,6 +523,9 @@ void frmXKSel::changeEvent(QEvent *event)
 
 void frmXKSel::closeEvent(QCloseEvent *event)
 {
+    // A frame still waiting for its mask is dropped: the set it was meant
+    // for has been confirmed or given up, and its slot is about to go.
+    pending_.reset();
     while (imgXK.size() > 1) {
         QLabel *image = imgXK.takeLast();
         image->clear();

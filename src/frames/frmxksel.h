@@ -1,9 +1,14 @@
 #pragma once
+#include "frames/framelibrary.h"
+
+#include <QFutureWatcher>
 #include <QImage>
 #include <QList>
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <optional>
 
 class QComboBox;
 class QFrame;
@@ -84,11 +89,17 @@ public:
     // Preview `index` clicked, or keypad 1 ... 5.
     void imgYLXK_Click(int index);
 
-    // Puts the frame at `framePath` into the selected slot and names its
-    // frame and mask files in the shared state; makes the mask when it is
-    // missing. A frame that cannot be read or a mask that cannot be written
-    // is reported in a message box and leaves the slot as it was.
-    bool assignFrame(const QString &framePath);
+    // Puts the frame at `framePath` into the selected slot, names its frame
+    // and mask files in the shared state, then runs `taken`. A missing mask
+    // is made first, off this thread, under the progress line and the wait
+    // text: the slot takes the frame once the mask is done. A frame that
+    // cannot be read or a mask that cannot be written is reported in a
+    // message box and leaves the slot as it was.
+    void assignFrame(const QString &framePath, std::function<void()> taken = {});
+    // True while a picked frame waits for its mask. Meanwhile the slots stay
+    // as they are: picks, slot changes, 删除像框 and OK are not taken, while
+    // browsing the frames and the cancel are.
+    bool makingMask() const { return pending_.has_value(); }
 
     // The current category's folder, ending with '/'; empty when the list's
     // text names no category of the frame library.
@@ -109,10 +120,22 @@ private:
     void showCategoryPage();
     bool previewKey(const QWidget *target, int key, Qt::KeyboardModifiers modifiers);
     void scrV_Change(int value);
-    bool makeMask(const QImage &picture, const QString &maskFile, QString *error);
     void leaveForMain();
 
+    // A frame on its way into a slot.
+    struct PickedFrame {
+        int slot;
+        QString framePath;
+        QImage picture;
+        std::function<void()> taken;
+    };
+    void takeFrame(PickedFrame frame);
+    void showMaskProgress(int column);
+    void maskFinished();
+
     std::vector<QImage> slotFrames_; // the frame picture each slot shows
+    std::optional<PickedFrame> pending_; // waiting for its mask
+    QFutureWatcher<MaskOutcome> *maskWatcher_;
     bool loaded_ = false;
 };
 

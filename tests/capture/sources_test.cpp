@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 namespace xq {
@@ -20,6 +22,30 @@ constexpr int kWaitMs = 15000;
 int entriesIn(const char *folder)
 {
     return int(QDir(QString::fromLatin1(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+}
+
+int threadCount()
+{
+    return entriesIn("/proc/self/task");
+}
+
+// Asks the thread pools to end their idle threads and returns the thread
+// count once they are gone. GStreamer runs its tasks on GLib's shared pool,
+// which keeps a few threads waiting for work, and Qt's pool keeps its own
+// for a while; both end them on their own time, so a count taken at once may
+// still hold them.
+int threadsWithoutIdleOnes()
+{
+    QThreadPool::globalInstance()->waitForDone(kWaitMs);
+    const int expected = threadCount() - int(g_thread_pool_get_num_unused_threads());
+    g_thread_pool_stop_unused_threads();
+    return expected;
+}
+
+// Whether the thread count comes down to `count` within the bound.
+bool threadsComeDownTo(int count)
+{
+    return QTest::qWaitFor([&] { return threadCount() <= count; }, kWaitMs);
 }
 
 // Sets XQPAI_CAMERA for one test and leaves the virtual camera plugged in.
@@ -54,7 +80,8 @@ TEST_F(SourcesTest, DeviceMonitorStartsAndStopsWithoutLeaks)
         ASSERT_TRUE(sources->watching());
     }
     QCoreApplication::processEvents();
-    const int threads = entriesIn("/proc/self/task");
+    const int threads = threadsWithoutIdleOnes();
+    ASSERT_TRUE(threadsComeDownTo(threads)) << "the pools' idle threads never ended";
     const int descriptors = entriesIn("/proc/self/fd");
     for (int round = 0; round < 5; ++round) {
         const auto sources = VideoSources::watch();
@@ -62,7 +89,9 @@ TEST_F(SourcesTest, DeviceMonitorStartsAndStopsWithoutLeaks)
         QCoreApplication::processEvents();
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(entriesIn("/proc/self/task"), threads);
+    // A thread a pool has yet to end is no leak; one left by every round is.
+    threadsWithoutIdleOnes();
+    EXPECT_TRUE(threadsComeDownTo(threads)) << threadCount() << " threads, " << threads << " before";
     EXPECT_EQ(entriesIn("/proc/self/fd"), descriptors);
 }
 

@@ -24,6 +24,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -105,6 +108,26 @@ protected:
         auto screen = std::make_unique<frmXKSel>();
         EXPECT_TRUE(screen->loaded());
         return screen;
+    }
+
+    // Lets a mask made off the screen's thread come back to the screen.
+    static void waitForMask(const frmXKSel &screen)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.makingMask(); }, 10000));
+    }
+
+    // Preview `index` clicked, and its mask made when it was missing.
+    static void pick(frmXKSel &screen, int index)
+    {
+        screen.imgYLXK_Click(index);
+        waitForMask(screen);
+    }
+
+    // A key on the preview scroll bar, and a mask it started made.
+    static void press(frmXKSel &screen, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::KeypadModifier)
+    {
+        QTest::keyClick(screen.scrV, key, modifiers);
+        waitForMask(screen);
     }
 
     static QStringList shownCategories(const frmXKSel &screen)
@@ -196,9 +219,9 @@ TEST_F(FrameSelection, AssignmentWalksTheSlotsAndWraps)
     QTest::keyClick(screen->scrV, Qt::Key_Right);
     EXPECT_EQ(screen->SelectedSlot, 0);
 
-    QTest::keyClick(screen->scrV, Qt::Key_2, Qt::KeypadModifier);
-    QTest::keyClick(screen->scrV, Qt::Key_1, Qt::KeypadModifier);
-    screen->imgYLXK_Click(1);
+    press(*screen, Qt::Key_2);
+    press(*screen, Qt::Key_1);
+    pick(*screen, 1);
     EXPECT_EQ(screen->SelectedSlot, 0);
     const AppState &state = appState();
     EXPECT_EQ(state.SlotFrameFiles, (QStringList{frames[1], frames[0], frames[1]}));
@@ -236,6 +259,7 @@ TEST_F(FrameSelection, KeypadDigitsWorkWithNumLockOnOrOff)
     auto outcome = [&](const std::function<void()> &act) {
         screen->SelectSlot(0, Qt::RightButton);
         act();
+        waitForMask(*screen);
         return std::pair(screen->SelectedSlot, appState().SlotFrameFiles.value(0));
     };
     for (const Case &c : cases) {
@@ -257,8 +281,8 @@ TEST_F(FrameSelection, OkNeedsAFrameInEverySlot)
     useTemplate(2);
     addCategory(QStringLiteral("a"), 1);
     auto screen = open();
-    screen->imgYLXK_Click(0);
-    screen->imgYLXK_Click(0);
+    pick(*screen, 0);
+    pick(*screen, 0);
     QTest::mouseClick(screen->imgXK[1], Qt::RightButton);
     EXPECT_EQ(screen->SelectedSlot, 1);
     EXPECT_FALSE(screen->slotHasFrame(1));
@@ -278,13 +302,13 @@ TEST_F(FrameSelection, FrameWithoutAMaskIsNotTaken)
     auto screen = open();
     const QString taken = screen->PreviewFiles[0], refused = screen->PreviewFiles[1];
     ASSERT_TRUE(QDir().mkpath(maskPath(refused)));
-    screen->imgYLXK_Click(0); // slot 0 gets a frame, its mask is made
+    pick(*screen, 0); // slot 0 gets a frame, its mask is made
     screen->SelectSlot(0, Qt::LeftButton);
     seams.messages.clear();
-    screen->imgYLXK_Click(1); // over the frame in slot 0
+    pick(*screen, 1); // over the frame in slot 0
     EXPECT_EQ(screen->SelectedSlot, 0);
     screen->SelectSlot(1, Qt::LeftButton);
-    screen->imgYLXK_Click(1); // into the empty slot 1
+    pick(*screen, 1); // into the empty slot 1
     EXPECT_EQ(screen->SelectedSlot, 1);
     EXPECT_EQ(seams.messages.size(), 2);
 
@@ -303,6 +327,130 @@ TEST_F(FrameSelection, FrameWithoutAMaskIsNotTaken)
     EXPECT_EQ(test::folderEntries(folder.file(QStringLiteral("photo"))), QStringList());
 }
 
+// A pick whose mask is missing waits for it, with the progress line and the
+// wait text shown, and the slot takes the frame once the mask is done;
+// meanwhile picks, slot changes, 删除像框 and OK are not taken, so no second
+// mask is started and no slot changes under the waiting frame.
+TEST_F(FrameSelection, PicksWaitForTheMaskBeingMade)
+{
+    useTemplate(2);
+    addCategory(QStringLiteral("a"), 2);
+    auto screen = open();
+    const QString first = screen->PreviewFiles[0], second = screen->PreviewFiles[1];
+
+    screen->imgYLXK_Click(0);
+    ASSERT_TRUE(screen->makingMask());
+    EXPECT_FALSE(screen->lneProgress->isHidden());
+    EXPECT_FALSE(screen->lblTip->isHidden());
+    EXPECT_TRUE(screen->isEnabled()); // the cancel and browsing stay live
+    screen->imgYLXK_Click(1);
+    QTest::keyClick(screen->scrV, Qt::Key_2, Qt::KeypadModifier);
+    QTest::keyClick(screen->scrV, Qt::Key_Right);
+    QTest::mouseClick(screen->imgXK[1], Qt::RightButton);
+    screen->cmdDel_Click();
+    screen->cmdOK_Click();
+    EXPECT_EQ(screen->SelectedSlot, 0);
+    EXPECT_FALSE(screen->slotHasFrame(0));
+
+    waitForMask(*screen);
+    EXPECT_TRUE(screen->slotHasFrame(0));
+    EXPECT_FALSE(screen->slotHasFrame(1));
+    EXPECT_EQ(screen->SelectedSlot, 1);
+    EXPECT_EQ(appState().SlotFrameFiles, (QStringList{first, QString()}));
+    EXPECT_TRUE(QFile::exists(maskPath(first)));
+    EXPECT_FALSE(QFile::exists(maskPath(second)));
+    EXPECT_TRUE(screen->lneProgress->isHidden());
+    EXPECT_TRUE(screen->lblTip->isHidden());
+    EXPECT_EQ(seams.messages, QStringList());
+}
+
+// The screen may go at any moment while a mask is made off its thread: by
+// Esc, by keypad "*" (the idle return runs the same cancel) or by being
+// deleted, the cancel already waiting when the frame is picked, or coming
+// after more and more event-loop passes until the mask was done before it.
+// Nothing touches the screen once it is gone, nothing of the given-up set
+// reaches the shared state later, and the mask on disk is at every moment
+// either missing or whole.
+TEST_F(FrameSelection, CancelAtAnyMomentOfMaskMakingIsSafe)
+{
+    useTemplate(2);
+    const QString frame = addCategory(QStringLiteral("a"), 1).value(0);
+    const QString mask = maskPath(frame);
+    QByteArray wholeMask;
+    {
+        QTemporaryDir scratch;
+        QImage picture;
+        ASSERT_TRUE(loadFrameFile(picture, frame));
+        ASSERT_TRUE(MakeFrameMask(picture, scratch.filePath(QStringLiteral("m.bmp"))));
+        QFile made(scratch.filePath(QStringLiteral("m.bmp")));
+        ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+        wholeMask = made.readAll();
+    }
+    const auto maskWholeOrMissing = [&] {
+        QFile file(mask);
+        return !file.exists() || (file.open(QIODevice::ReadOnly) && file.readAll() == wholeMask);
+    };
+    const auto keyCancel = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        return [key, modifiers](frmXKSel *screen) {
+            QCoreApplication::postEvent(screen->scrV, new QKeyEvent(QEvent::KeyPress, key, modifiers));
+        };
+    };
+    const struct {
+        const char *name;
+        std::function<void(frmXKSel *)> queue; // the cancel, delivered by the event loop
+        bool leavesIdle;
+    } cancels[] = {
+        {"Esc", keyCancel(Qt::Key_Escape, Qt::NoModifier), true},
+        {"keypad *", keyCancel(Qt::Key_Asterisk, Qt::KeypadModifier), true},
+        {"deletion", [](frmXKSel *screen) {
+             QTimer::singleShot(0, qApp, [alive = QPointer<frmXKSel>(screen)] { delete alive.data(); });
+         }, false},
+    };
+    for (const auto &cancel : cancels) {
+        // -1: queued before the pick.
+        for (int passes = -1;; passes = passes < 1 ? passes + 1 : passes * 2) {
+            SCOPED_TRACE(testing::Message() << cancel.name << " after " << passes << " passes");
+            ASSERT_LT(passes, 1 << 20) << "the mask never came back";
+            QFile::remove(mask);
+            appState().CurTemplateId = 1;
+            auto *screen = new frmXKSel;
+            screen->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<frmXKSel> alive(screen);
+            if (passes < 0)
+                cancel.queue(screen);
+            QTest::keyClick(screen->scrV, Qt::Key_1, Qt::KeypadModifier);
+            for (int i = 0; i < passes && alive && screen->makingMask(); ++i) {
+                QThread::yieldCurrentThread();
+                QCoreApplication::processEvents();
+            }
+            const bool maskWasDone = alive && !screen->makingMask();
+            if (passes >= 0)
+                cancel.queue(screen);
+            for (int i = 0; alive && i < 100; ++i) {
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            ASSERT_TRUE(alive.isNull());
+            EXPECT_TRUE(maskWholeOrMissing());
+            if (cancel.leavesIdle) {
+                EXPECT_EQ(appState().CurTemplateId, 0);
+            }
+            const QStringList slotFrames = appState().SlotFrameFiles;
+
+            // The mask maker ends on its own and reports to no one.
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(appState().SlotFrameFiles, slotFrames);
+            EXPECT_TRUE(QFile::exists(mask));
+            EXPECT_TRUE(maskWholeOrMissing());
+            EXPECT_EQ(test::folderEntries(QFileInfo(frame).path()),
+                      (QStringList{QFileInfo(frame).fileName(), QFileInfo(mask).fileName()}));
+            if (passes >= 0 && maskWasDone)
+                break;
+        }
+    }
+}
+
 // OK without a camera: the main screen ready for slot 1 of 2 in the
 // digital-photo mode, the first frame over it, a new photo-set folder.
 TEST_F(FrameSelection, OkPreparesTheMainScreen)
@@ -317,8 +465,8 @@ TEST_F(FrameSelection, OkPreparesTheMainScreen)
     auto *screen = new frmXKSel;
     screen->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<frmXKSel> alive(screen);
-    QTest::keyClick(screen->scrV, Qt::Key_1, Qt::KeypadModifier);
-    QTest::keyClick(screen->scrV, Qt::Key_2, Qt::KeypadModifier);
+    press(*screen, Qt::Key_1);
+    press(*screen, Qt::Key_2);
     QTest::keyClick(screen->scrV, Qt::Key_Enter);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -360,7 +508,7 @@ TEST_F(FrameSelection, OkWithoutAPhotoSetFolderGoesBackIdle)
     auto *screen = new frmXKSel;
     screen->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<frmXKSel> alive(screen);
-    screen->imgYLXK_Click(0);
+    pick(*screen, 0);
     seams.messages.clear();
     const qint64 before = logSize();
     QTest::keyClick(screen->scrV, Qt::Key_Enter);
@@ -476,7 +624,7 @@ TEST_F(FrameSelection, FrameFaultsAreToldInChineseAndLogged)
              addCategory(QStringLiteral("a"), 1);
              QDir().mkpath(category + "mf01.bmp");
          },
-         [](frmXKSel &screen) { screen.imgYLXK_Click(0); }},
+         [](frmXKSel &screen) { pick(screen, 0); }},
         {"a folder where the grid thumbnail goes", "sf01.bmp",
          [&] {
              addCategory(QStringLiteral("a"), 1);
@@ -491,6 +639,7 @@ TEST_F(FrameSelection, FrameFaultsAreToldInChineseAndLogged)
          [](frmXKSel &screen) {
              screen.grid->cmdTypeSel_Click(QStringLiteral("a"));
              screen.grid->imgList_Click(0);
+             waitForMask(screen);
          }},
     };
     useTemplate(1);
@@ -591,7 +740,7 @@ TEST_F(FrameSelection, GridCounterLeadsToEmptySlots)
     auto screen = open();
     FrameGrid &grid = *screen->grid;
     for (int k = 0; k < 3; ++k)
-        screen->imgYLXK_Click(0);
+        pick(*screen, 0);
 
     // With the counter at 0 a pick fills the selected slot and stays there.
     grid.cmdTypeSel_Click(QStringLiteral("a"));

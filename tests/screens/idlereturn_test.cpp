@@ -419,7 +419,8 @@ const TapCase kTaps[] = {
          appState().SlotCount = 2;
          auto *frames = static_cast<frmXKSel *>(k.open(ScreenId::FrameSelect));
          tap(frames->imgYLXK[0]);
-         return frames->slotHasFrame(0) && frames->SelectedSlot == 1;
+         // The slot takes the frame once its mask, made off the screen's thread, is done.
+         return QTest::qWaitFor([frames] { return frames->slotHasFrame(0) && frames->SelectedSlot == 1; });
      }},
     {"PrintScreenSlot",
      [](Kiosk &k) {

@@ -351,12 +351,29 @@ TEST_F(TemplateScreens, DesignedTemplateIsStoredAndListedAsDrawn)
     EXPECT_TRUE(tool.readAllStandardOutput().endsWith("\n5 3 222,154,201,161 0,2,201,161 -40,350,201,161\n"));
 }
 
-TEST_F(TemplateScreens, DesignerGivesTheFirstTemplateId1)
+// A new template takes one more than the largest id left, whatever gaps
+// deletions left below it and in whatever order the rows were stored; the
+// first template of all takes 1.
+TEST_F(TemplateScreens, DesignerNumbersANewTemplateAfterTheLargestId)
 {
-    writeTemplateDatabase(folder.path(), {});
-    frmMBSet *screen = open<frmMBSet>(ScreenId::TemplateDesigner);
-    click(screen->LQCommand1[2]);
-    EXPECT_EQ(readTemplateDatabase(), (QList<TemplateRows>{{1, {QRect(224, 154, 201, 161)}}}));
+    const struct {
+        QList<int> stored;
+        int expected;
+    } cases[] = {{{}, 1}, {{1, 3}, 4}, {{3, 1}, 4}};
+    const QRect designed(224, 154, 201, 161);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.stored));
+        QList<TemplateRows> templates;
+        for (int id : c.stored)
+            templates.append({id, {QRect(0, 0, 100, 75)}});
+        QFile::remove(folder.file(QStringLiteral("dttMB.dat")));
+        writeTemplateDatabase(folder.path(), templates);
+        frmMBSet *screen = open<frmMBSet>(ScreenId::TemplateDesigner);
+        click(screen->LQCommand1[2]);
+        const QList<TemplateRows> stored = readTemplateDatabase();
+        ASSERT_EQ(stored.size(), templates.size() + 1);
+        EXPECT_EQ(stored.last(), (TemplateRows{c.expected, {designed}}));
+    }
 }
 
 // ---- template manager --------------------------------------------------
