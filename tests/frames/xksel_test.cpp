@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -304,11 +305,13 @@ TEST_F(FrameSelection, FrameWithoutAMaskIsNotTaken)
 }
 
 // OK without a camera: the main screen ready for slot 1 of 2 in the
-// digital-photo mode, the first frame over it, a new photo-set folder.
+// digital-photo mode, the first frame over it, a new photo-set folder that
+// already names its template and frames, so that it opens in the history
+// even when it is given up before the last shot.
 TEST_F(FrameSelection, OkPreparesTheMainScreen)
 {
     useTemplate(2);
-    addCategory(QStringLiteral("a"), 2);
+    addCategory(QStringLiteral("花园"), 2);
     frmXqpai main;
     setMainScreen(&main);
     appState().CameraOnline = false;
@@ -337,6 +340,13 @@ TEST_F(FrameSelection, OkPreparesTheMainScreen)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/photo/\\d{14}/$")).match(state.PhotoSetPath).hasMatch())
         << state.PhotoSetPath.toStdString();
     EXPECT_TRUE(QDir(state.PhotoSetPath).exists());
+
+    // The template id, then each slot's frame in quotes, CR LF after every
+    // line, the Chinese folder name in GB18030.
+    const QByteArray category = folder.path().toUtf8() + "/bkg/\xbb\xa8\xd4\xb0/";
+    QFile psinfo(state.PhotoSetPath + QStringLiteral("psinfo.dat"));
+    ASSERT_TRUE(psinfo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(psinfo.readAll(), "1\r\n\"" + category + "f01.bmp\"\r\n\"" + category + "f02.bmp\"\r\n");
 }
 
 // A photo folder that cannot take a new set (a plain file stands in its
