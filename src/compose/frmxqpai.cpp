@@ -422,6 +422,7 @@ void frmXqpai::resumeForRetake()
         photo->resumeForRetake();
     ReFreshMask();
     cmdShot->setEnabled(true);
+    cmdShot->setFocus(); // greyed until now, it could not take the focus before
 }
 
 void frmXqpai::changeEvent(QEvent *event)

@@ -235,7 +235,8 @@ TEST_F(Cancel, GivenUpHalfWayOpensInTheHistoryWhereARetakeFillsTheGap)
     ASSERT_TRUE(QTest::qWaitFor([&] { return front() == main.get(); }));
     EXPECT_EQ(main->lblValue->text(), QStringLiteral("2"));
     EXPECT_EQ(main->lblMax->text(), QStringLiteral("2"));
-    emit main->cmdShot->Click();
+    EXPECT_EQ(QApplication::focusWidget(), main->cmdShot) << "Enter shoots";
+    press(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([] { return front() && front()->objectName() == "frmPrint2"; }));
     auto *whole = static_cast<frmPrint2 *>(front());
     EXPECT_TRUE(QFile::exists(shotFile(set, 1)));
