@@ -409,9 +409,9 @@ void frmXqpai::idleLayout()
 void frmXqpai::resumeForRetake()
 {
     // The slot being retaken is on the counter; without a camera the retake
-    // is made from the same digital photo as the rest of the set.
-    // A retake may finish a set from the history, which the idle screen
-    // showed last: the counter and the buttons as while shooting.
+    // is made from the same digital photo as the rest of the set. A retake
+    // may also finish a set from the history, with the idle screen's counter
+    // and buttons still up: they become those of shooting.
     lblValue->show();
     Line1->show();
     lblMax->setText(QString::number(appState().SlotCount));

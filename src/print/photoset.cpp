@@ -48,6 +48,9 @@ bool setHasShot(const QString &setPath)
 
 bool removeSetWithoutShots(const QString &setPath)
 {
+    // A linked folder is not the set's own: what it points to stays.
+    if (QFileInfo(QDir::cleanPath(setPath)).isSymLink())
+        return false;
     const QString psinfo = QStringLiteral("psinfo.dat");
     QDir set(setPath);
     const QStringList entries = set.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

@@ -21,8 +21,8 @@ bool setHasShot(const QString &setPath);
 
 // Removes the folder of a set given up before its first shot: one that holds
 // nothing, or nothing but its psinfo.dat. A folder with anything else in it
-// (a shot, a share token, a file the operator put there) stays. True when
-// the folder went.
+// (a shot, a share token, a file the operator put there) stays, and so
+// does a linked folder. True when the folder went.
 bool removeSetWithoutShots(const QString &setPath);
 
 // psinfo.dat: the template id, then every slot's frame picture in double
