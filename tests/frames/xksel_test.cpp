@@ -13,6 +13,9 @@
 #include "templatefixture.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <csignal>
+#include <sys/resource.h>
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -390,6 +393,41 @@ TEST_F(FrameSelection, OkWithoutAPhotoSetFolderGoesBackIdle)
     EXPECT_TRUE(main.cmdBegin->isEnabled());
     EXPECT_EQ(test::folderEntries(current.path()), QStringList());
     EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("photo"))).isFile());
+}
+
+// A set folder that takes no psinfo.dat (no file may grow past a few bytes):
+// the set could not be found in the history again, so OK says so, goes back
+// to the idle main screen and leaves no folder behind.
+TEST_F(FrameSelection, OkWhosePsInfoCannotBeWrittenGoesBackIdle)
+{
+    useTemplate(2);
+    addCategory(QStringLiteral("a"), 1);
+    frmXqpai main;
+    setMainScreen(&main);
+    auto *screen = new frmXKSel;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->imgYLXK_Click(0);
+    screen->imgYLXK_Click(0);
+    seams.messages.clear();
+    {
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit tiny{8, before.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const auto restore = qScopeGuard([&] {
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            ::signal(SIGXFSZ, oldHandler);
+        });
+        screen->cmdOK_Click();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(customerText(seams.messages.value(0))) << seams.messages.value(0).toStdString();
+    EXPECT_EQ(appState().CurTemplateId, 0);
+    EXPECT_FALSE(main.cmdShot->isEnabled());
+    EXPECT_EQ(test::folderEntries(folder.file(QStringLiteral("photo"))), QStringList());
 }
 
 // A template with fewer slot rows than it counts, one past the slot maximum
