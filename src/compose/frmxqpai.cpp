@@ -272,11 +272,7 @@ void frmXqpai::activate()
     if (QScreen *s = screen())
         move(s->geometry().center() - rect().center());
 
-    int value = 0;
-    if (readSettingInt(QStringLiteral("delay"), value))
-        chkDelay->setChecked(value != 0);
-    if (readSettingInt(QStringLiteral("force"), value))
-        chkForce->setChecked(value != 0);
+    showStoredChoices();
 
     AppState &state = appState();
     if (state.CurTemplateId != 0) {
@@ -300,6 +296,16 @@ void frmXqpai::activate()
     followLivePicture();
     showCameraLine();
     showPaperLine();
+}
+
+void frmXqpai::showStoredChoices()
+{
+    // A missing or non-numeric value leaves a box as it is.
+    int value = 0;
+    if (readSettingInt(QStringLiteral("delay"), value))
+        chkDelay->setChecked(value != 0);
+    if (readSettingInt(QStringLiteral("force"), value))
+        chkForce->setChecked(value != 0);
 }
 
 void frmXqpai::ReFreshMask()
@@ -354,6 +360,13 @@ void frmXqpai::showIdle()
     state.CurTemplateId = 0;
     state.ReshootPending = false;
     removeAbandonedSet();
+    if (endGuestSession()) {
+        // The next guest finds the boxes as the operator left them, or as
+        // at start where the operator stored nothing.
+        chkDelay->setChecked(false);
+        chkForce->setChecked(true);
+        showStoredChoices();
+    }
     idleLayout();
     returnFreeHeapSoon();
 }
@@ -396,14 +409,20 @@ void frmXqpai::idleLayout()
 void frmXqpai::resumeForRetake()
 {
     // The slot being retaken is on the counter; without a camera the retake
-    // is made from the same digital photo as the rest of the set.
+    // is made from the same digital photo as the rest of the set. A retake
+    // may also finish a set from the history, with the idle screen's counter
+    // and buttons still up: they become those of shooting.
     lblValue->show();
     Line1->show();
+    lblMax->setText(QString::number(appState().SlotCount));
     lblMax->show();
+    cmdBegin->setEnabled(false);
+    cmdPrint->setEnabled(false);
     if (!appState().CameraOnline && !chkPhoto->isChecked())
         photo->resumeForRetake();
     ReFreshMask();
     cmdShot->setEnabled(true);
+    cmdShot->setFocus(); // greyed until now, it could not take the focus before
 }
 
 void frmXqpai::changeEvent(QEvent *event)
@@ -596,15 +615,14 @@ void frmXqpai::cmdCancel_Click()
 
 void frmXqpai::removeAbandonedSet()
 {
-    // Only an empty folder is removed, so a set with shots always stays; and
-    // only a set's folder: after the history's last set is deleted the path
-    // names the photo folder itself.
+    // Only a set without shots is removed, so a set with shots always stays;
+    // and only a set's folder: after the history's last set is deleted the
+    // path names the photo folder itself.
     AppState &state = appState();
     const QFileInfo set(QDir::cleanPath(state.PhotoSetPath));
     if (!state.PhotoSetPath.isEmpty() &&
-        set.absolutePath() == QDir::cleanPath(programFile(QStringLiteral("photo"))) &&
-        !setHasShot(state.PhotoSetPath))
-        QDir().rmdir(state.PhotoSetPath);
+        set.absolutePath() == QDir::cleanPath(programFile(QStringLiteral("photo"))))
+        removeSetWithoutShots(state.PhotoSetPath);
     state.PhotoSetPath.clear();
 }
 
@@ -621,12 +639,12 @@ void frmXqpai::Command2_Click()
 
 void frmXqpai::chkDelay_Click()
 {
-    writeSetting(QStringLiteral("delay"), chkDelay->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    writeGuestSetting(QStringLiteral("delay"), chkDelay->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void frmXqpai::chkForce_Click()
 {
-    writeSetting(QStringLiteral("force"), chkForce->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    writeGuestSetting(QStringLiteral("force"), chkForce->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     setFocus();
 }
 

@@ -118,6 +118,8 @@ private:
     void leaveShooting();
     // The set folder of the session, when it holds no shot, goes.
     void removeAbandonedSet();
+    // chkDelay and chkForce from the settings.
+    void showStoredChoices();
     // The idle look: the ways into a new set and the history on, shooting
     // off, counter and credit lines as at start.
     void idleLayout();

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/sound.h"
+#include "print/photoset.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
 #include "shell/keypreview.h"
@@ -453,13 +454,16 @@ void frmXKSel::cmdOK_Click()
             return;
         }
     }
-    // The set's folder comes first: without it the shots would have nowhere
-    // to go, so the main screen goes back to idle instead of getting ready.
+    // The set's folder and its psinfo.dat come first: without them the shots
+    // would have nowhere to go, or a set given up half-way could not be
+    // opened from the history, so the main screen goes back to idle (which
+    // removes the empty folder) instead of getting ready.
     AppState &state = appState();
     QString error;
     state.PhotoSetPath = CreatePhotoSetFolder(programFile(QStringLiteral("photo")), QDateTime::currentDateTime(),
                                               &error);
-    if (state.PhotoSetPath.isEmpty()) {
+    if (state.PhotoSetPath.isEmpty() ||
+        !WritePsInfo(state.PhotoSetPath, state.CurTemplateId, state.SlotFrameFiles.mid(0, slotCount()), &error)) {
         showError(FrameProblem::NoPhotoSet, error);
         leaveForMain();
         return;

@@ -1,6 +1,11 @@
 #include "platform/settings.h"
 
+#include "platform/kiosk.h"
+
+#include <QHash>
+#include <QMutex>
 #include <QSettings>
+#include <optional>
 
 namespace xq {
 namespace {
@@ -15,13 +20,39 @@ QString configKey(const QString &key)
     return QStringLiteral("config/") + key;
 }
 
+// What the guest at a kiosk chose, over the stored values, until the session
+// ends. Settings are read from more than the screens' thread.
+struct GuestChoices {
+    QMutex lock;
+    QHash<QString, QString> values;
+};
+
+GuestChoices &guestChoices()
+{
+    static GuestChoices choices;
+    return choices;
+}
+
+std::optional<QString> storedSetting(const QString &key)
+{
+    XQ_STORE(s);
+    const QVariant value = s.value(configKey(key));
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toString();
+}
+
 } // namespace
 
 QString readSetting(const QString &key, const QString &def)
 {
-    XQ_STORE(s);
-    const QVariant value = s.value(configKey(key));
-    return value.isValid() ? value.toString() : def;
+    {
+        GuestChoices &guest = guestChoices();
+        const QMutexLocker locked(&guest.lock);
+        if (const auto chosen = guest.values.constFind(key); chosen != guest.values.cend())
+            return *chosen;
+    }
+    return storedSetting(key).value_or(def);
 }
 
 void writeSetting(const QString &key, const QString &value)
@@ -29,6 +60,38 @@ void writeSetting(const QString &key, const QString &value)
     XQ_STORE(s);
     s.setValue(configKey(key), value);
     s.sync();
+}
+
+void writeGuestSetting(const QString &key, const QString &value)
+{
+    if (!kioskMode()) {
+        writeSetting(key, value);
+        return;
+    }
+    // A choice put back to the operator's value is no choice of the guest's.
+    const bool operatorsValue = storedSetting(key) == value;
+    GuestChoices &guest = guestChoices();
+    const QMutexLocker locked(&guest.lock);
+    if (operatorsValue)
+        guest.values.remove(key);
+    else
+        guest.values.insert(key, value);
+}
+
+bool guestChoicesHeld()
+{
+    GuestChoices &guest = guestChoices();
+    const QMutexLocker locked(&guest.lock);
+    return !guest.values.isEmpty();
+}
+
+bool endGuestSession()
+{
+    GuestChoices &guest = guestChoices();
+    const QMutexLocker locked(&guest.lock);
+    const bool held = !guest.values.isEmpty();
+    guest.values.clear();
+    return held;
 }
 
 bool readSettingInt(const QString &key, int &value)

@@ -8,6 +8,7 @@
 #include "print/photoset.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageWriter>
 
 #include <cstring>
@@ -78,7 +79,12 @@ bool ComposeSheet(int W, int H, const QString &setPath, const TemplateSlots &lay
                 *error = QStringLiteral("the template has no row for slot %1").arg(i + 1);
             return false;
         }
-        if (!drawShot(shotFile(setPath, i), canvasSlot(layout.rows[i], W), shot, drawing, error))
+        // A slot of a set given up before its shot stays white; a shot that is
+        // there but cannot be read is a fault and stops the sheet.
+        const QString file = shotFile(setPath, i);
+        if (!QFileInfo::exists(file))
+            continue;
+        if (!drawShot(file, canvasSlot(layout.rows[i], W), shot, drawing, error))
             return false;
     }
     canvas = std::move(drawing);

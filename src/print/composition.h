@@ -20,9 +20,10 @@ QRect canvasSlot(const QRect &slot, int canvasWidth);
 // The whole sheet: a white W × H canvas with every shot of the set resampled
 // (bilinear) to the exact size of its slot. The canvas is a 24-bit surface
 // laid out as the bitmap file stores its rows, so the file is written
-// straight from it; toImage() gives the picture to print. Stops at the first shot that
-// cannot be loaded or resampled, or at a missing slot row: `canvas` is then
-// empty and `error` says which shot.
+// straight from it; toImage() gives the picture to print. A slot without a
+// shot file (a set given up half-way) is left white. Stops at the first shot
+// that cannot be loaded or resampled, or at a missing slot row: `canvas` is
+// then empty and `error` says which shot.
 bool ComposeSheet(int W, int H, const QString &setPath, const TemplateSlots &layout, ClsDIB &canvas,
                   QString *error = nullptr);
 

@@ -3,6 +3,7 @@
 #include "controls/commondialogs.h"
 #include "controls/lqcommand.h"
 #include "editor/frmpicedit.h"
+#include "frames/framelibrary.h"
 #include "imaging/picturefiles.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
@@ -59,6 +60,8 @@ const QString kWorking = QStringLiteral("处理中...请稍候");
 const QString kPrinting = QStringLiteral("正在打印…");
 const QString kSent = QStringLiteral("已发送到打印机");
 const QString kFailed = QStringLiteral("打印失败：");
+// A slot of a set given up before its shot.
+const QString kNoShot = QStringLiteral("未拍摄");
 
 // The selection frame: a red rectangle three pixels wide that lets the
 // mouse through to the photo under it.
@@ -316,7 +319,8 @@ void frmPrint2::cobHisPath_Click()
     if (isVisible())
         LayoutPreview();
     SetMissing = false;
-    setSetActionsEnabled(true);
+    // A set given up before its first shot has nothing to print or edit.
+    setSetActionsEnabled(setHasShot(state.PhotoSetPath));
 }
 
 void frmPrint2::setSetActionsEnabled(bool enabled)
@@ -369,7 +373,7 @@ void frmPrint2::Option1_Click(int index)
 
     Option1[index]->setChecked(true);
     const bool manual = index == 0;
-    writeSetting(QStringLiteral("autosize"), manual ? QStringLiteral("0") : QStringLiteral("1"));
+    writeGuestSetting(QStringLiteral("autosize"), manual ? QStringLiteral("0") : QStringLiteral("1"));
     for (QComboBox *list : {Combo1, Combo2, Combo3})
         list->setEnabled(manual);
     if (manual) {
@@ -389,7 +393,7 @@ void frmPrint2::Combo1_Click()
     if (restoring_)
         return;
     const int paper = Combo1->currentIndex();
-    writeSetting(QStringLiteral("pssize"), QString::number(paper));
+    writeGuestSetting(QStringLiteral("pssize"), QString::number(paper));
     if (paper >= 0) {
         const SheetSize sheet = manualSheet(paper, ZoomOffset, ZoomFactor);
         SheetWidth = sheet.width;
@@ -401,14 +405,14 @@ void frmPrint2::Combo1_Click()
 void frmPrint2::Combo2_Click()
 {
     ZoomOffset = Combo2->currentText().toInt() * kTwipsPerMm;
-    writeSetting(QStringLiteral("sfhm"), QString::number(Combo2->currentIndex()));
+    writeGuestSetting(QStringLiteral("sfhm"), QString::number(Combo2->currentIndex()));
     Combo1_Click();
 }
 
 void frmPrint2::Combo3_Click()
 {
     ZoomFactor = Combo3->currentText().toInt() / 100.0;
-    writeSetting(QStringLiteral("sfbfb"), QString::number(Combo3->currentIndex()));
+    writeGuestSetting(QStringLiteral("sfbfb"), QString::number(Combo3->currentIndex()));
     Combo1_Click();
 }
 
@@ -417,7 +421,7 @@ void frmPrint2::cmdViewType_Click()
     VS1->setValue(0);
     const QString caption = cmdViewType->caption() == kModeA ? kModeB : kModeA;
     cmdViewType->setCaption(caption);
-    writeSetting(QStringLiteral("viewtype"), caption);
+    writeGuestSetting(QStringLiteral("viewtype"), caption);
     Option1_Click(Option1[0]->isChecked() ? 0 : 1);
 }
 
@@ -427,6 +431,8 @@ QLabel *frmPrint2::slotImage(int slot)
         auto *image = new QLabel(picMB);
         image->setObjectName(QStringLiteral("imgXK_%1").arg(imgXK.size()));
         image->setScaledContents(true);
+        image->setAlignment(Qt::AlignCenter);
+        setBackgroundColor(image, QColor(224, 224, 224)); // seen only while the slot has no shot
         image->installEventFilter(this);
         image->hide();
         imgXK.append(image);
@@ -482,14 +488,18 @@ void frmPrint2::LayoutPreview()
         }
         const QRectF place = slotOnPage(sheet.rows[i], shownWidth, box.width, PageWidth, havePrinter);
         image->setGeometry(pixels(place.x()), pixels(place.y()), pixels(place.width()), pixels(place.height()));
+        // A slot without a readable shot shows as empty, where a retake can
+        // fill it; the rest of the set still shows.
         QImage shot;
-        if (!LoadBitmapFile(shot, shotFile(state.PhotoSetPath, i))) {
-            image->clear();
-            image->hide();
-            setBusy(false);
-            return;
+        QString error;
+        const QString file = shotFile(state.PhotoSetPath, i);
+        if (LoadBitmapFile(shot, file, &error)) {
+            image->setPixmap(QPixmap::fromImage(shot));
+        } else {
+            if (QFileInfo::exists(file))
+                logWarning(QStringLiteral("shot not shown: %1").arg(error));
+            image->setText(kNoShot);
         }
-        image->setPixmap(QPixmap::fromImage(shot));
         image->show();
     }
     for (int i = state.SlotCount; i < imgXK.size(); ++i)
@@ -510,6 +520,11 @@ void frmPrint2::placeSelection()
     shpSel->setGeometry(imgXK[selectedSlot_]->geometry().adjusted(-1, -1, 1, 1));
     shpSel->raise();
     shpSel->show();
+}
+
+bool frmPrint2::slotHasPhoto(int slot) const
+{
+    return slot >= 0 && slot < imgXK.size() && !imgXK[slot]->isHidden() && !imgXK[slot]->pixmap().isNull();
 }
 
 void frmPrint2::selectSlot(int slot)
@@ -711,6 +726,11 @@ void frmPrint2::saveSheetAs(const QString &file)
 
 void frmPrint2::picEdit()
 {
+    if (!slotHasPhoto(selectedSlot_)) {
+        showMessage(this, QStringLiteral("这个位置还没有相片，请先按“重拍照片”拍一张。"), kHint,
+                    Prompts::Icon::Information);
+        return;
+    }
     runPhotoEditor(this, shotFile(appState().PhotoSetPath, selectedSlot_));
     // The mode applied again lays out anew and so reloads the edited shot.
     if (Option1[1]->isChecked())
@@ -725,7 +745,7 @@ void frmPrint2::cmdWP_Click()
     const auto failed = [this](const QString &why) {
         showMessage(this, kWallpaperFailed + QStringLiteral("\r\n") + why, kError, Prompts::Icon::Warning);
     };
-    if (slot >= imgXK.size() || imgXK[slot]->pixmap().isNull() || !imgXK[slot]->isVisible()) {
+    if (!slotHasPhoto(slot)) {
         failed(QStringLiteral("没有可以用作墙纸的相片。"));
         return;
     }
@@ -759,7 +779,9 @@ void frmPrint2::cmdWP_Click()
 void frmPrint2::retake(int slot)
 {
     AppState &state = appState();
-    if (state.BrowseOnly || slot >= imgXK.size())
+    if (slot >= imgXK.size())
+        return;
+    if (state.BrowseOnly && !fillFromHistory(slot))
         return;
     imgXK[slot]->clear();
     showMessage(this, QStringLiteral("重新拍摄这张照片！"), kHint, Prompts::Icon::Information);
@@ -769,6 +791,29 @@ void frmPrint2::retake(int slot)
     hide();
     showScreen(ScreenId::Main);
     close();
+}
+
+bool frmPrint2::fillFromHistory(int slot)
+{
+    // An earlier set's photos stay as they were taken; only a slot left
+    // empty when its set was given up can still be shot, with the frame
+    // chosen for it then.
+    AppState &state = appState();
+    if (SetMissing || slot >= state.SlotCount || slot >= state.SlotFrameFiles.size() || slotHasPhoto(slot))
+        return false;
+    state.SlotMaskFiles.clear();
+    for (const QString &frame : state.SlotFrameFiles)
+        state.SlotMaskFiles.append(maskPath(frame));
+    if (!companionUsable(state.SlotFrameFiles[slot]) || !companionUsable(state.SlotMaskFiles[slot])) {
+        logWarning(QStringLiteral("slot %1 of %2 not shot: its frame %3 or mask %4 is gone")
+                       .arg(slot + 1)
+                       .arg(state.PhotoSetPath, state.SlotFrameFiles[slot], state.SlotMaskFiles[slot]));
+        showMessage(this, QStringLiteral("这个位置的像框已经不在了，不能补拍。"), kHint, Prompts::Icon::Warning);
+        return false;
+    }
+    // The set comes back from the shot as one just shot, not as history.
+    state.BrowseOnly = false;
+    return true;
 }
 
 void frmPrint2::cmdCancel_Click()

@@ -99,6 +99,11 @@ private:
     void cmdWP_Click();
     void cmdCancel_Click();
     void retake(int slot);
+    // Readies a retake of an empty slot of the set opened from the history;
+    // false (nothing changed) for any other slot.
+    bool fillFromHistory(int slot);
+    // The slot shows its shot.
+    bool slotHasPhoto(int slot) const;
     void selectSlot(int slot);
     void placeSelection();
     // The chosen sheet fitted to the page of the last layout; the settings

@@ -46,6 +46,21 @@ bool setHasShot(const QString &setPath)
                        [](const QString &name) { return shotName.match(name).hasMatch(); });
 }
 
+bool removeSetWithoutShots(const QString &setPath)
+{
+    // A linked folder is not the set's own: what it points to stays.
+    if (QFileInfo(QDir::cleanPath(setPath)).isSymLink())
+        return false;
+    const QString psinfo = QStringLiteral("psinfo.dat");
+    QDir set(setPath);
+    const QStringList entries = set.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (entries.size() > 1 || (entries.size() == 1 && entries.first() != psinfo))
+        return false;
+    if (!entries.isEmpty() && !set.remove(psinfo))
+        return false;
+    return QDir().rmdir(setPath);
+}
+
 QByteArray psinfoBytes(int templateId, const QStringList &frameFiles)
 {
     QString text = QString::number(templateId) + QStringLiteral("\r\n");

@@ -19,8 +19,16 @@ QString shotFile(const QString &setPath, int slot);
 // Whether the set folder holds at least one shot file.
 bool setHasShot(const QString &setPath);
 
+// Removes the folder of a set given up before its first shot: one that holds
+// nothing, or nothing but its psinfo.dat. A folder with anything else in it
+// (a shot, a share token, a file the operator put there) stays, and so
+// does a linked folder. True when the folder went.
+bool removeSetWithoutShots(const QString &setPath);
+
 // psinfo.dat: the template id, then every slot's frame picture in double
-// quotes, each line ended by CR LF, text in GB18030.
+// quotes, each line ended by CR LF, text in GB18030. It is written as soon as
+// the frames are chosen, so a set given up half-way opens in the history with
+// its empty slots, and again by the print screen after shooting.
 QByteArray psinfoBytes(int templateId, const QStringList &frameFiles);
 bool WritePsInfo(const QString &setPath, int templateId, const QStringList &frameFiles, QString *error = nullptr);
 

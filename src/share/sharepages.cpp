@@ -6,6 +6,7 @@
 #include "print/photoset.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageWriter>
 
 namespace xq {
@@ -34,8 +35,10 @@ bool sharePage(const QString &setPath, const QString &setName, SharedFile &file)
     if (!ReadPsInfo(setPath, info))
         return false;
     QString shots;
+    // A set given up half-way shows the shots it has.
     for (int i = 0; i < info.slotCount; ++i)
-        shots += QStringLiteral("<img src=\"%1.jpg\" alt=\"第 %1 张\">\n").arg(i + 1);
+        if (QFileInfo::exists(shotFile(setPath, i)))
+            shots += QStringLiteral("<img src=\"%1.jpg\" alt=\"第 %1 张\">\n").arg(i + 1);
     // No scripts, no outside resources; the address carries the token, so
     // no referrer is sent anywhere.
     const QString page = QStringLiteral(

@@ -121,7 +121,8 @@ private:
         if (stepsLeft_ > 0 || clock().milliseconds() - lastInput_ < timeoutMs_)
             return;
         const QList<QWidget *> front = screensInFront();
-        bool away = !mainScreenIdle() || !plainDialogs().isEmpty();
+        // A guest's choice left on the idle main screen is for no next guest.
+        bool away = !mainScreenIdle() || guestChoicesHeld() || !plainDialogs().isEmpty();
         for (const QWidget *screen : front) {
             // The operator at work, or the customer waiting for a print.
             if (isOperatorScreen(screen) || screenBusy(screen)) {
@@ -171,7 +172,7 @@ private:
         }
         QWidget *target = nextToCancel();
         if (!target) {
-            if (QWidget *main = mainScreen(); main && !main->isVisible())
+            if (QWidget *main = mainScreen(); main && (!main->isVisible() || guestChoicesHeld()))
                 showIdleMainScreen();
             return finish();
         }

@@ -22,7 +22,8 @@ public:
     // The idle screen once a set has ended, on this screen or another: no
     // countdown, template or retake left, the set folder gone when it holds
     // no shot, the ways into a new set and into the history on, shooting
-    // off, counter and credit lines as at start, the idle picture in front.
+    // off, counter and credit lines as at start, the idle picture in front;
+    // the guest's session ends with it (endGuestSession).
     virtual void showIdle() = 0;
 
 protected:

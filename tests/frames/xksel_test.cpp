@@ -13,11 +13,15 @@
 #include "templatefixture.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <csignal>
+#include <sys/resource.h>
 #include "testsupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -452,11 +456,13 @@ TEST_F(FrameSelection, CancelAtAnyMomentOfMaskMakingIsSafe)
 }
 
 // OK without a camera: the main screen ready for slot 1 of 2 in the
-// digital-photo mode, the first frame over it, a new photo-set folder.
+// digital-photo mode, the first frame over it, a new photo-set folder that
+// already names its template and frames, so that it opens in the history
+// even when it is given up before the last shot.
 TEST_F(FrameSelection, OkPreparesTheMainScreen)
 {
     useTemplate(2);
-    addCategory(QStringLiteral("a"), 2);
+    addCategory(QStringLiteral("花园"), 2);
     frmXqpai main;
     setMainScreen(&main);
     appState().CameraOnline = false;
@@ -485,6 +491,13 @@ TEST_F(FrameSelection, OkPreparesTheMainScreen)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("/photo/\\d{14}/$")).match(state.PhotoSetPath).hasMatch())
         << state.PhotoSetPath.toStdString();
     EXPECT_TRUE(QDir(state.PhotoSetPath).exists());
+
+    // The template id, then each slot's frame in quotes, CR LF after every
+    // line, the Chinese folder name in GB18030.
+    const QByteArray category = folder.path().toUtf8() + "/bkg/\xbb\xa8\xd4\xb0/";
+    QFile psinfo(state.PhotoSetPath + QStringLiteral("psinfo.dat"));
+    ASSERT_TRUE(psinfo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(psinfo.readAll(), "1\r\n\"" + category + "f01.bmp\"\r\n\"" + category + "f02.bmp\"\r\n");
 }
 
 // A photo folder that cannot take a new set (a plain file stands in its
@@ -528,6 +541,41 @@ TEST_F(FrameSelection, OkWithoutAPhotoSetFolderGoesBackIdle)
     EXPECT_TRUE(main.cmdBegin->isEnabled());
     EXPECT_EQ(test::folderEntries(current.path()), QStringList());
     EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("photo"))).isFile());
+}
+
+// A set folder that takes no psinfo.dat (no file may grow past a few bytes):
+// the set could not be found in the history again, so OK says so, goes back
+// to the idle main screen and leaves no folder behind.
+TEST_F(FrameSelection, OkWhosePsInfoCannotBeWrittenGoesBackIdle)
+{
+    useTemplate(2);
+    addCategory(QStringLiteral("a"), 1);
+    frmXqpai main;
+    setMainScreen(&main);
+    auto *screen = new frmXKSel;
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->imgYLXK_Click(0);
+    screen->imgYLXK_Click(0);
+    seams.messages.clear();
+    {
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit tiny{8, before.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const auto restore = qScopeGuard([&] {
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            ::signal(SIGXFSZ, oldHandler);
+        });
+        screen->cmdOK_Click();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(seams.messages.size(), 1);
+    EXPECT_TRUE(customerText(seams.messages.value(0))) << seams.messages.value(0).toStdString();
+    EXPECT_EQ(appState().CurTemplateId, 0);
+    EXPECT_FALSE(main.cmdShot->isEnabled());
+    EXPECT_EQ(test::folderEntries(folder.file(QStringLiteral("photo"))), QStringList());
 }
 
 // A template with fewer slot rows than it counts, one past the slot maximum

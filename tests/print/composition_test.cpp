@@ -150,9 +150,23 @@ TEST_F(Composition, SheetFileHasTheBytesOfTheDrawnSheet)
     }
 }
 
+// A set given up half-way: its slots without a shot stay white.
+TEST_F(Composition, SlotsWithoutAShotStayWhite)
+{
+    sets.writeShot(set, 1, shotColor(1));
+    ClsDIB canvas;
+    const TemplateSlots layout = slotsOf(4);
+    ASSERT_TRUE(ComposeSheet(1280, 960, set, layout, canvas));
+    const QImage sheet = canvas.toImage();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sheet.pixelColor(canvasSlot(layout.rows[i], 1280).center()), i == 1 ? shotColor(1) : QColor(Qt::white))
+            << "slot " << i;
+}
+
 TEST_F(Composition, StopsAtTheFirstShotThatCannotBeComposed)
 {
     sets.writeShot(set, 0, shotColor(0));
+    writeFile(shotFile(set, 1), "not a picture");
     sets.writeShot(set, 2, shotColor(2));
     sets.writeShot(set, 3, shotColor(3));
     ClsDIB canvas;

@@ -4,6 +4,7 @@
 
 #include "compose/frmxqpai.h"
 #include "editor/frmpicedit.h"
+#include "frames/framelibrary.h"
 #include "controls/lqcommand.h"
 #include "platform/kiosk.h"
 #include "platform/rounding.h"
@@ -266,9 +267,12 @@ TEST_F(PrintScreen, PrintFailuresAreShownAndNothingIsSent)
 
     paper.refusal.clear();
     s.LayoutPreview(); // a new layout marks the composition stale
-    ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
+    QFile damaged(shotFile(set, 1)); // a shot that is there but cannot be read
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("damaged");
+    damaged.close();
     s.PrintPic();
-    EXPECT_TRUE(ui->messages.value(2).startsWith(QStringLiteral("相片合成失败"))) << "not an empty sheet";
+    EXPECT_TRUE(ui->messages.value(2).startsWith(QStringLiteral("相片合成失败"))) << "not a sheet with a hole";
 
     paper.name.clear();
     s.PrintPic();
@@ -591,6 +595,119 @@ TEST_F(PrintScreen, BrowsingOpensTheNewestAndAFolderThatIsNoSetDisablesTheAction
     s.cmdReshot->Click();
     EXPECT_FALSE(appState().ReshootPending);
     EXPECT_TRUE(s.isVisible());
+}
+
+// Sets given up after one shot of two, and before any: the history opens
+// them with their shots and empty slots. The half-done one saves and prints
+// with the empty slot white; the one without shots has nothing to print.
+// Neither editing, a wallpaper nor a retake works on a slot whose frame is
+// gone; a retake of a history set's shot does nothing.
+TEST_F(PrintScreen, GivenUpSetsOpenWithTheirEmptySlots)
+{
+    const QString half = sets.makeSet(QStringLiteral("20240101000000"));
+    sets.writeShot(half, 0, shotColor(0));
+    ASSERT_TRUE(WritePsInfo(half, 2, {QStringLiteral("gone0.jpg"), QStringLiteral("gone1.jpg")}));
+    const QString none = sets.makeSet(QStringLiteral("20240102000000"));
+    ASSERT_TRUE(WritePsInfo(none, 2, {QStringLiteral("gone0.jpg"), QStringLiteral("gone1.jpg")}));
+    appState().BrowseOnly = true;
+    frmPrint2 &s = open();
+
+    EXPECT_FALSE(s.SetMissing) << "the newest set, without shots, opens";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(s.imgXK[i]->isVisible());
+        EXPECT_EQ(s.imgXK[i]->text(), QStringLiteral("未拍摄"));
+    }
+    for (LQCommand *b : {s.cmdSave, s.cmdPrint, s.cmdEdit})
+        EXPECT_FALSE(b->isEnabled());
+
+    s.cobHisPath->setCurrentIndex(0);
+    emit s.cobHisPath->activated(0);
+    ASSERT_FALSE(s.SetMissing);
+    EXPECT_EQ(s.imgXK[0]->pixmap().toImage().pixelColor(5, 5), shotColor(0));
+    ASSERT_TRUE(s.imgXK[1]->isVisible());
+    EXPECT_TRUE(s.imgXK[1]->pixmap().isNull());
+    EXPECT_TRUE(s.shpSel->isVisible());
+    for (LQCommand *b : {s.cmdSave, s.cmdPrint, s.cmdEdit})
+        EXPECT_TRUE(b->isEnabled());
+
+    QTemporaryDir out;
+    ui->savePath = out.filePath(QStringLiteral("sheet.bmp"));
+    s.cmdSave->Click();
+    const QImage sheet(ui->savePath);
+    TemplateSlots layout;
+    ASSERT_TRUE(readTemplateSlots(2, layout));
+    EXPECT_EQ(sheet.pixelColor(canvasSlot(layout.rows[0], 1280).center()), shotColor(0));
+    EXPECT_EQ(sheet.pixelColor(canvasSlot(layout.rows[1], 1280).center()), QColor(Qt::white));
+    s.PrintPic();
+    waitForPrint(s);
+    EXPECT_EQ(paper.sheets.size(), 1);
+
+    QTest::mouseClick(s.imgXK[1], Qt::LeftButton);
+    ASSERT_EQ(s.selectedSlot(), 1);
+    ui->messages.clear();
+    s.cmdEdit->Click(); // no editor opens on an empty slot
+    EXPECT_EQ(ui->messages.value(0), QStringLiteral("这个位置还没有相片，请先按“重拍照片”拍一张。"));
+    s.cmdWP->Click();
+    EXPECT_TRUE(ui->messages.value(1).startsWith(QStringLiteral("墙纸设置失败！")));
+    EXPECT_TRUE(wallpapers.isEmpty());
+    s.cmdReshot->Click();
+    EXPECT_EQ(ui->messages.value(2), QStringLiteral("这个位置的像框已经不在了，不能补拍。"));
+    QTest::mouseClick(s.imgXK[0], Qt::RightButton);
+    EXPECT_EQ(ui->messages.size(), 3);
+    EXPECT_FALSE(appState().ReshootPending);
+    EXPECT_TRUE(appState().BrowseOnly);
+    EXPECT_TRUE(s.isVisible());
+}
+
+// The empty slot of a set from the history is retaken under the frame chosen
+// for it: the main screen gets the set's frames and masks, the slot and the
+// slot count, and the shot comes back to the print screen of that set.
+TEST_F(PrintScreen, RetakeFillsTheEmptySlotOfAHistorySet)
+{
+    const QString set = sets.makeSet(QStringLiteral("20240101000000"));
+    sets.writeShot(set, 0, shotColor(0));
+    QStringList frames;
+    for (const char *name : {"f0.bmp", "f1.bmp"}) {
+        const QString frame = sets.folder.file(QStringLiteral("bkg/a/") + QLatin1String(name));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(frame).path()));
+        for (const QString &file : {frame, maskPath(frame)}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("BM");
+        }
+        frames.append(frame);
+    }
+    ASSERT_TRUE(WritePsInfo(set, 2, frames));
+    QFile recorded(set + QStringLiteral("psinfo.dat"));
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    const QByteArray psinfo = recorded.readAll();
+    recorded.close();
+    appState().BrowseOnly = true;
+    frmPrint2 &s = open();
+    screen.release(); // the screen deletes itself when it closes
+    s.setAttribute(Qt::WA_DeleteOnClose);
+
+    QTest::mouseClick(s.imgXK[1], Qt::RightButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const AppState &state = appState();
+    EXPECT_EQ(ui->messages.value(0), QStringLiteral("重新拍摄这张照片！"));
+    EXPECT_TRUE(state.ReshootPending);
+    EXPECT_FALSE(state.BrowseOnly);
+    EXPECT_EQ(state.CurTemplateId, 2);
+    EXPECT_EQ(state.SlotMaskFiles, QStringList({maskPath(frames[0]), maskPath(frames[1])}));
+    EXPECT_TRUE(main->isVisible());
+    main->activate(); // as it does on becoming the active window
+    EXPECT_EQ(main->lblValue->text(), QStringLiteral("2"));
+    EXPECT_EQ(main->lblMax->text(), QStringLiteral("2"));
+    EXPECT_TRUE(main->cmdShot->isEnabled());
+    EXPECT_FALSE(main->cmdPrint->isEnabled()) << "no way into the history in the middle of a retake";
+
+    sets.writeShot(set, 1, shotColor(1)); // as the shot saves it
+    frmPrint2 &back = open();
+    EXPECT_FALSE(back.cobHisPath->isVisible()) << "back as the set just shot";
+    EXPECT_EQ(back.imgXK[1]->pixmap().toImage().pixelColor(5, 5), shotColor(1));
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    EXPECT_EQ(recorded.readAll(), psinfo);
 }
 
 TEST_F(PrintScreen, DeletingOpensTheNeighbourAndTheLastLeavesAnEmptyPage)

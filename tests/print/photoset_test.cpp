@@ -164,6 +164,46 @@ TEST_F(PhotoSets, DeletionIsAllOrNothingAndNeverFollowsALink)
     EXPECT_TRUE(keep.exists());
 }
 
+// A set given up before its first shot goes with its psinfo.dat; anything
+// else in the folder keeps it whole, and a linked set folder is not emptied.
+TEST_F(PhotoSets, OnlyASetWithNothingButItsPsInfoIsRemovedAsUnshot)
+{
+    const QString outside = sets.folder.file(QStringLiteral("outside/"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(WritePsInfo(outside, 2, {QStringLiteral("a"), QStringLiteral("b")}));
+    const auto nothing = [](const QString &) {};
+    const struct {
+        const char *name;
+        bool psinfo;
+        std::function<void(const QString &set)> fill;
+        bool removed;
+    } cases[] = {
+        {"empty", false, nothing, true},
+        {"psinfo.dat", true, nothing, true},
+        {"a shot", true, [&](const QString &set) { sets.writeShot(set, 1, Qt::red); }, false},
+        {"a share token", true,
+         [](const QString &set) { QFile(set + QLatin1String(kShareTokenFile)).open(QIODevice::WriteOnly); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString set = sets.makeSet(QStringLiteral("20240101120000"));
+        if (c.psinfo)
+            ASSERT_TRUE(WritePsInfo(set, 2, {QStringLiteral("a"), QStringLiteral("b")}));
+        c.fill(set);
+        const QStringList before = folderEntries(set);
+        EXPECT_EQ(removeSetWithoutShots(set), c.removed);
+        EXPECT_EQ(QDir(set).exists(), !c.removed);
+        if (!c.removed)
+            EXPECT_EQ(folderEntries(set), before);
+        QDir(set).removeRecursively();
+    }
+
+    const QString linked = photoSetPath(QStringLiteral("20240202000000"));
+    ASSERT_TRUE(QFile::link(QDir::cleanPath(outside), QDir::cleanPath(linked)));
+    EXPECT_FALSE(removeSetWithoutShots(linked));
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("psinfo.dat")));
+}
+
 // A write cut off by a power loss leaves a hidden temporary in the set; the
 // set must still go.
 TEST_F(PhotoSets, DeletionTakesHiddenLeftoversWithIt)

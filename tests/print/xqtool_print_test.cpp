@@ -78,6 +78,28 @@ TEST_F(PrintTool, SheetAndPhotoAreWhatTheScreenComposes)
     EXPECT_EQ(QImage(out(QStringLiteral("photo.bmp"))).convertToFormat(QImage::Format_RGB32), expected.toImage());
 }
 
+// A set given up after its first shot: it opens, its sheet has the empty
+// slot white, and that slot alone has no photo to give.
+TEST_F(PrintTool, GivenUpSetOpensAndItsSheetLeavesTheEmptySlotWhite)
+{
+    ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
+    ToolRun run = xqtool({QStringLiteral("sets"), sets.folder.path()});
+    EXPECT_TRUE(run.out.contains(QStringLiteral("20240102000000 template 2 slots 2 opens"))) << run.out.toStdString();
+
+    run = xqtool({QStringLiteral("sheet"), set, out(QStringLiteral("sheet.bmp"))});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage sheet(out(QStringLiteral("sheet.bmp")));
+    TemplateSlots layout;
+    ASSERT_TRUE(readTemplateSlots(2, layout));
+    EXPECT_EQ(sheet.pixelColor(canvasSlot(layout.rows[0], 1280).center()), shotColor(0));
+    EXPECT_EQ(sheet.pixelColor(canvasSlot(layout.rows[1], 1280).center()), QColor(Qt::white));
+
+    run = xqtool({QStringLiteral("photo"), set, QStringLiteral("2"), out(QStringLiteral("photo.bmp")),
+                  QStringLiteral("100"), QStringLiteral("100")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("2.bmp"))) << run.err.toStdString();
+}
+
 TEST_F(PrintTool, FailuresSayWhyAndWriteNothing)
 {
     EXPECT_EQ(xqtool({QStringLiteral("sheet"), set}).exitCode, 2);
@@ -94,7 +116,10 @@ TEST_F(PrintTool, FailuresSayWhyAndWriteNothing)
                   QStringLiteral("100"), QStringLiteral("100")});
     EXPECT_EQ(run.exitCode, 1);
 
-    ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
+    QFile damaged(shotFile(set, 1));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not a picture");
+    damaged.close();
     run = xqtool({QStringLiteral("sheet"), set, out(QStringLiteral("broken.bmp"))});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("2.bmp"))) << run.err.toStdString();

@@ -4,15 +4,19 @@
 #include "cipher/creditlines.h"
 #include "compose/frmxqpai.h"
 #include "controls/lqcommand.h"
+#include "frames/framelibrary.h"
+#include "frames/frmxksel.h"
 #include "frames/photosetfolder.h"
 #include "platform/printer.h"
 #include "platform/prompts.h"
+#include "print/frmprint2.h"
 #include "print/photoset.h"
 #include "shell/appstate.h"
 #include "shell/screens.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QGroupBox>
@@ -184,6 +188,64 @@ TEST_F(Cancel, GivingUpAfterAShotAsksFirst)
         EXPECT_EQ(main->lblValue->text(), left ? QStringLiteral("00") : QStringLiteral("2"));
         EXPECT_TRUE(QFile::exists(shotFile(set, 0)));
     }
+}
+
+QWidget *front()
+{
+    return QApplication::activeWindow();
+}
+
+// Given up after the first shot of two, the set is where the question says:
+// 打印/ 浏览 opens it with its shot and its empty slot, and 重拍照片 on that
+// slot shoots it under its frame and comes back with the set whole.
+TEST_F(Cancel, GivenUpHalfWayOpensInTheHistoryWhereARetakeFillsTheGap)
+{
+    const QString frame = folder.file(QStringLiteral("bkg/flowers/f01.bmp"));
+    QImage picture;
+    ASSERT_TRUE(loadFrameFile(picture, frame));
+    ASSERT_TRUE(MakeFrameMask(picture, maskPath(frame))); // made ahead: no wait for it here
+    appState().CurTemplateId = 5;
+    appState().SlotCount = 2;
+    auto *frames = static_cast<frmXKSel *>(open(ScreenId::FrameSelect));
+    frames->imgYLXK_Click(0);
+    frames->imgYLXK_Click(0);
+    frames->cmdOK_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return front() == main.get(); }));
+    const QString set = appState().PhotoSetPath;
+    emit main->cmdShot->Click();
+    ASSERT_TRUE(QFile::exists(shotFile(set, 0)));
+    ASSERT_EQ(main->lblValue->text(), QStringLiteral("2"));
+
+    seams.prompts->messageAnswers.push_back(Prompts::AnswerYes);
+    emit main->cmdCancel->Click();
+    ASSERT_EQ(appState().CurTemplateId, 0);
+    EXPECT_TRUE(seams.messages.value(0).contains(QStringLiteral("打印/浏览")));
+    emit main->cmdPrint->Click();
+    ASSERT_TRUE(QTest::qWaitFor([] { return front() && front()->objectName() == "frmPrint2"; }));
+    auto *history = static_cast<frmPrint2 *>(front());
+    EXPECT_EQ(history->cobHisPath->currentText(), QDir(set).dirName());
+    ASSERT_FALSE(history->SetMissing);
+    EXPECT_FALSE(history->imgXK[0]->pixmap().isNull());
+    ASSERT_TRUE(history->imgXK[1]->isVisible());
+    EXPECT_TRUE(history->imgXK[1]->pixmap().isNull());
+    EXPECT_TRUE(history->cmdPrint->isEnabled());
+
+    QTest::mouseClick(history->imgXK[1], Qt::LeftButton);
+    emit history->cmdReshot->Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return front() == main.get(); }));
+    EXPECT_EQ(main->lblValue->text(), QStringLiteral("2"));
+    EXPECT_EQ(main->lblMax->text(), QStringLiteral("2"));
+    EXPECT_EQ(QApplication::focusWidget(), main->cmdShot) << "Enter shoots";
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return front() && front()->objectName() == "frmPrint2"; }));
+    auto *whole = static_cast<frmPrint2 *>(front());
+    EXPECT_TRUE(QFile::exists(shotFile(set, 1)));
+    EXPECT_FALSE(whole->imgXK[0]->pixmap().isNull());
+    EXPECT_FALSE(whole->imgXK[1]->pixmap().isNull());
+    PsInfo info;
+    ASSERT_TRUE(ReadPsInfo(set, info));
+    EXPECT_EQ(info.templateId, 5);
+    EXPECT_EQ(info.frameFiles, QStringList(2, frame));
 }
 
 // The real question box: 否 is the default button, so Enter answers 否, and

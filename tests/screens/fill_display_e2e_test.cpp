@@ -172,7 +172,7 @@ public:
         ASSERT_TRUE(shoot(1)) << "slot 1 was never shot";
         settle();
         ASSERT_TRUE(shoot(2)) << "slot 2 was never shot";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(set().filePath(QStringLiteral("psinfo.dat"))); }, 20000));
+        ASSERT_TRUE(waitForPrintScreen(set().path(), QStringLiteral("2.bmp"))) << "the print screen never came";
         settle();
         check(QStringLiteral("print"));
         keep(QStringLiteral("5-print"));

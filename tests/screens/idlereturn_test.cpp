@@ -18,6 +18,7 @@
 #include "shell/screens.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -27,6 +28,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPointingDevice>
+#include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTest>
@@ -343,6 +346,63 @@ TEST_F(Kiosk, APrintOnItsWayKeepsThePrintScreenUntilItsJobEnds)
     EXPECT_TRUE(frontIs("frmPrint2")) << "the count did not start again when the job ended";
     leaveAlone();
     EXPECT_TRUE(QTest::qWaitFor([&] { return mainIdleInFront(); }, 10000));
+}
+
+// What a guest chose lasts for the guest's session: once the booth is back
+// at the idle main screen (left alone, at the set's end, or left alone on the
+// idle main screen itself) the settings file is as the operator left it and
+// the screens show the operator's values again.
+TEST_F(Kiosk, GuestChoicesEndWithTheSession)
+{
+    writeSetting(QStringLiteral("autosize"), QStringLiteral("0"));
+    writeSetting(QStringLiteral("pssize"), QStringLiteral("1"));
+    const QString store =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("xqpai"), QStringLiteral("xqpai")).fileName();
+    const auto stored = [&store] {
+        QFile file(store);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray operators = stored();
+    ASSERT_FALSE(operators.isEmpty());
+
+    for (const char *end : {"LeftAlone", "Cancel", "IdleMainScreen"}) {
+        SCOPED_TRACE(end);
+        QTest::mouseClick(main->chkDelay, Qt::LeftButton);
+        ASSERT_TRUE(main->chkDelay->isChecked());
+        if (QLatin1String(end) != QLatin1String("IdleMainScreen")) {
+            startShooting();
+            EXPECT_TRUE(main->chkDelay->isChecked()) << "the choice holds for the session";
+            shoot(2);
+            auto *print = static_cast<frmPrint2 *>(open(ScreenId::Print));
+            ASSERT_EQ(print->Combo1->currentIndex(), 1);
+            print->Combo1->setCurrentIndex(3);
+            emit print->Combo1->activated(3);
+            print->Combo2->setCurrentIndex(60);
+            emit print->Combo2->activated(60);
+            print->Combo3->setCurrentIndex(3);
+            emit print->Combo3->activated(3);
+            print->cmdViewType->Click();
+            print->Option1[1]->click();
+            EXPECT_EQ(readSetting(QStringLiteral("pssize")), QStringLiteral("3"));
+            if (QLatin1String(end) == QLatin1String("Cancel"))
+                emit print->cmdCancel->Click();
+        }
+        if (QLatin1String(end) != QLatin1String("Cancel"))
+            leaveAlone();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mainIdleInFront() && !main->chkDelay->isChecked(); }, 10000));
+        EXPECT_EQ(stored(), operators);
+
+        appState().BrowseOnly = true;
+        auto *history = static_cast<frmPrint2 *>(open(ScreenId::Print));
+        EXPECT_EQ(history->Combo1->currentIndex(), 1);
+        EXPECT_EQ(history->Combo2->currentText(), QStringLiteral("0"));
+        EXPECT_EQ(history->Combo3->currentText(), QStringLiteral("100"));
+        EXPECT_TRUE(history->Option1[0]->isChecked());
+        EXPECT_EQ(history->cmdViewType->caption(), QStringLiteral("预览模式Ａ"));
+        emit history->cmdCancel->Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mainIdleInFront(); }));
+    }
+    EXPECT_EQ(stored(), operators);
 }
 
 // A real timer, not only the scripted clock: one second in the settings

@@ -190,7 +190,8 @@ TEST_F(KeypadSession, WholeSessionFromTheKeypad)
         << "slot 1 was never shot";
     ASSERT_TRUE(shootWithCountdown(setDir.filePath(QStringLiteral("2.bmp")), QStringLiteral("08-countdown-slot2")))
         << "slot 2 was never shot";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return psinfo(set).size() == 3; }, 20000)) << "the print screen never came";
+    ASSERT_TRUE(waitForPrintScreen(setDir.path(), QStringLiteral("2.bmp"))) << "the print screen never came";
+    ASSERT_EQ(psinfo(set).size(), 3);
     settle();
     keep(QStringLiteral("09-print-focus-on-print"));
 

@@ -61,15 +61,17 @@ public:
     }
 
     // The main screen as the frame selection's OK leaves it: a template, a
-    // fresh set folder, the counter at 1 of 2.
+    // fresh set folder with its psinfo.dat, the counter at 1 of 2.
     void startShooting()
     {
         AppState &state = appState();
         state.CurTemplateId = 5;
         state.SlotCount = 2;
         state.BrowseOnly = false;
+        state.SlotFrameFiles = QStringList(2, folder.file(QStringLiteral("bkg/flowers/f01.bmp")));
         state.PhotoSetPath = CreatePhotoSetFolder(folder.file(QStringLiteral("photo")), QDateTime::currentDateTime());
         ASSERT_FALSE(state.PhotoSetPath.isEmpty());
+        ASSERT_TRUE(WritePsInfo(state.PhotoSetPath, 5, state.SlotFrameFiles));
         main->readyForShooting(2);
         main->activate();
     }

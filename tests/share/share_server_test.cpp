@@ -241,6 +241,19 @@ TEST_F(ShareServing, ThePageSheetAndShotsOfASharedSet)
     EXPECT_FALSE(log.contains(token.text));
 }
 
+// A set given up after its first shot: the page shows that shot and the
+// sheet, and offers no picture of the empty slot.
+TEST_F(ShareServing, AHalfDoneSetOffersTheShotsItHas)
+{
+    ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
+    const Reply html = fetch(page());
+    ASSERT_EQ(html.status, 200);
+    EXPECT_TRUE(html.body.contains("src=\"1.jpg\""));
+    EXPECT_FALSE(html.body.contains("2.jpg"));
+    EXPECT_EQ(fetch(page() + QStringLiteral("sheet.jpg")).status, 200);
+    EXPECT_EQ(fetch(page() + QStringLiteral("2.jpg")).status, 404);
+}
+
 TEST_F(ShareServing, AnythingButAValidTokenAndAKnownFileIsAnEmpty404)
 {
     QByteArray otherToken = token.text;

@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -87,6 +88,18 @@ bool RunningStudio::waitForMainScreen(int timeoutMs)
     QTest::qWait(2500);
     return QTest::qWaitFor([&] { return grabScreen().pixelColor(mainScreenOrigin() + QPoint(5, 5)) != Qt::black; },
                            timeoutMs);
+}
+
+bool waitForPrintScreen(const QString &setFolder, const QString &lastShot, int timeoutMs)
+{
+    const QDir set(setFolder);
+    return QTest::qWaitFor(
+        [&] {
+            const QFileInfo psinfo(set.filePath(QStringLiteral("psinfo.dat")));
+            const QFileInfo shot(set.filePath(lastShot));
+            return psinfo.exists() && shot.exists() && psinfo.lastModified() >= shot.lastModified();
+        },
+        timeoutMs);
 }
 
 QImage RunningStudio::grabScreen() const

@@ -39,6 +39,11 @@ private:
     QList<QProcess *> processes_;
 };
 
+// Waits until the print screen has taken over the set in `setFolder` after
+// its shot `lastShot`: the frame selection writes psinfo.dat before the
+// first shot, the print screen writes it again after the last.
+bool waitForPrintScreen(const QString &setFolder, const QString &lastShot, int timeoutMs = 20000);
+
 // True when an X display is available.
 bool haveDisplay();
 
