@@ -554,8 +554,8 @@ TEST_F(FrameSelection, OkWhosePsInfoCannotBeWrittenGoesBackIdle)
     setMainScreen(&main);
     auto *screen = new frmXKSel;
     screen->setAttribute(Qt::WA_DeleteOnClose);
-    screen->imgYLXK_Click(0);
-    screen->imgYLXK_Click(0);
+    pick(*screen, 0);
+    pick(*screen, 0);
     seams.messages.clear();
     {
         rlimit before{};
