@@ -282,23 +282,43 @@ TEST_F(Editor, NoDrawingOutsideThePaintMode)
     EXPECT_EQ(changedCount(editor->surface->image(), editor->surface->image().rect()), 0);
 }
 
-TEST_F(Editor, EscapeClosesAnOpenPaletteFirstThenAbandons)
+// Esc and keypad "*" close an open palette first and leave the editor; the
+// next one abandons it. The palette opens from the keypad (Enter on the
+// colour button) and its arrows and Enter choose the pen's colour.
+TEST_F(Editor, CancelKeysCloseAnOpenPaletteFirstThenAbandon)
 {
-    open();
-    emit editor->cmdPaint->Click();
-    drag({100, 100}, {300, 300});
-    QTest::mouseClick(editor->windowHandle(), Qt::LeftButton, {}, editor->ColorButton1->geometry().center());
-    ASSERT_TRUE(editor->ColorButton1->isPaletteOpen());
-    QTest::keyClick(editor->ColorButton1, Qt::Key_Escape);
-    EXPECT_FALSE(editor->ColorButton1->isPaletteOpen());
-    EXPECT_TRUE(editor->isVisible());
-    seams.prompts->messageAnswers.push_back(Prompts::AnswerYes); // the doodle may go
-    QTest::keyClick(editor->ColorButton1, Qt::Key_Escape);
-    EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(editor->result(), QDialog::Rejected);
-    EXPECT_EQ(seams.sounds.size(), 1);
-    EXPECT_TRUE(seams.sounds.value(0).endsWith("sound/cancel.wav"));
-    EXPECT_EQ(readShot(), original);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        const Qt::Key cancel = modifiers == Qt::NoModifier ? Qt::Key_Escape : Qt::Key_Asterisk;
+        SCOPED_TRACE(cancel == Qt::Key_Escape ? "Esc" : "keypad *");
+        open();
+        emit editor->cmdPaint->Click();
+        drag({100, 100}, {300, 300});
+        editor->ColorButton1->setFocus();
+        QTest::keyClick(editor->ColorButton1, Qt::Key_Return);
+        ASSERT_TRUE(editor->ColorButton1->isPaletteOpen());
+        QTest::keyClick(editor->ColorButton1, cancel, modifiers);
+        EXPECT_FALSE(editor->ColorButton1->isPaletteOpen());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(seams.sounds.isEmpty());
+
+        // Num Lock on: keypad 2 shows black's cell, the next 2 goes to dark red.
+        QTest::keyClick(editor->ColorButton1, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(editor->ColorButton1, Qt::Key_2, Qt::KeypadModifier);
+        QTest::keyClick(editor->ColorButton1, Qt::Key_2, Qt::KeypadModifier);
+        QTest::keyClick(editor->ColorButton1, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_FALSE(editor->ColorButton1->isPaletteOpen());
+        EXPECT_EQ(editor->surface->drawColor(), QColor(128, 0, 0));
+        EXPECT_TRUE(editor->isVisible());
+
+        seams.prompts->messageAnswers.push_back(Prompts::AnswerYes); // the doodle may go
+        QTest::keyClick(editor->ColorButton1, cancel, modifiers);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(editor->result(), QDialog::Rejected);
+        EXPECT_EQ(seams.sounds.size(), 1);
+        EXPECT_TRUE(seams.sounds.value(0).endsWith("sound/cancel.wav"));
+        EXPECT_EQ(readShot(), original);
+        seams.sounds.clear();
+    }
 }
 
 // 放弃操作 asks 是/否 (否 the default) only when something would be lost:
