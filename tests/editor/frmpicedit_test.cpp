@@ -93,7 +93,9 @@ TEST_F(Editor, SmallPhotoIsCentredAndLargeOneScrolls)
 {
     open({200, 100});
     EXPECT_TRUE(editor->cmdCancel->hasFocus());
-    EXPECT_EQ(editor->picPaper->geometry(), QRect(218, 188, 204, 104)); // the photo and its border
+    // The photo and its border, at the view's centre.
+    EXPECT_EQ(QRect(editor->picPaper->mapTo(editor.get(), QPoint()), editor->picPaper->size()),
+              QRect(246, 214, 204, 104));
     EXPECT_FALSE(editor->vscHeight->isEnabled());
     EXPECT_FALSE(editor->hscWidth->isEnabled());
 
@@ -101,16 +103,47 @@ TEST_F(Editor, SmallPhotoIsCentredAndLargeOneScrolls)
     EXPECT_EQ(editor->picPaper->pos(), QPoint(0, 0));
     ASSERT_TRUE(editor->vscHeight->isEnabled());
     ASSERT_TRUE(editor->hscWidth->isEnabled());
-    EXPECT_EQ(editor->vscHeight->maximum(), 704 - 480);
-    EXPECT_EQ(editor->hscWidth->maximum(), 1004 - 640);
+    EXPECT_EQ(editor->vscHeight->maximum(), 704 - editor->picView->height());
+    EXPECT_EQ(editor->hscWidth->maximum(), 1004 - editor->picView->width());
     editor->vscHeight->setValue(editor->vscHeight->maximum());
     editor->hscWidth->setValue(100);
-    EXPECT_EQ(editor->picPaper->pos(), QPoint(-100, -(704 - 480)));
+    EXPECT_EQ(editor->picPaper->pos(), QPoint(-100, -editor->vscHeight->maximum()));
     EXPECT_EQ(editor->surface->size(), QSize(1000, 700)); // drawn at its own pixels
+}
 
-    open({640, 480}); // a shot as the camera takes it: its border makes it scroll a little
-    EXPECT_EQ(editor->vscHeight->maximum(), 4);
-    EXPECT_EQ(editor->hscWidth->maximum(), 4);
+// The whole photo can be seen, its border included: a shot as the camera
+// takes it fits the view without scrolling, a larger photo scrolls to each
+// of its edges, and the scroll bars lie beside the view, never over it.
+TEST_F(Editor, WholePhotoIsVisibleBesideTheScrollBars)
+{
+    const struct {
+        QSize photo;
+        bool across, down; // whether it scrolls that way
+    } cases[] = {{{640, 480}, false, false}, {{200, 100}, false, false}, {{1000, 700}, true, true},
+                 {{641, 300}, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.photo.width() << "x" << c.photo.height());
+        open(c.photo);
+        const QRect view = editor->picView->geometry();
+        EXPECT_FALSE(editor->hscWidth->geometry().intersects(view)) << "a scroll bar over the photo";
+        EXPECT_FALSE(editor->vscHeight->geometry().intersects(view)) << "a scroll bar over the photo";
+        EXPECT_EQ(editor->hscWidth->isEnabled(), c.across);
+        EXPECT_EQ(editor->vscHeight->isEnabled(), c.down);
+        EXPECT_FALSE(editor->vscHeight->geometry().intersects(editor->hscWidth->geometry()));
+        // Scrolled to its far end, the photo's last row and column show.
+        editor->vscHeight->setValue(editor->vscHeight->maximum());
+        editor->hscWidth->setValue(editor->hscWidth->maximum());
+        const QRect paper(editor->picPaper->mapTo(editor.get(), QPoint()), editor->picPaper->size());
+        const QRect seen = paper & view;
+        EXPECT_EQ(seen.bottomRight(), paper.bottomRight());
+        if (!c.across && !c.down) {
+            EXPECT_EQ(seen, paper);
+        }
+        // The shot's pixels lie where the layout puts the view's 640 x 480.
+        if (c.photo == QSize(640, 480)) {
+            EXPECT_EQ(editor->surface->mapTo(editor.get(), QPoint()), QPoint(28, 26));
+        }
+    }
 }
 
 // The editor's image buttons, unlike the other screens', carry bold captions.
