@@ -12,6 +12,10 @@
 namespace xq {
 namespace {
 
+// Every dialog is Qt's own, never one a desktop session lends (a GTK
+// desktop's font, colour and file choosers): those are drawn at the
+// desktop's size whatever scale the screens are drawn at, in the desktop's
+// language, and out of reach of the keypad's rules.
 class WidgetPrompts final : public Prompts {
 public:
     int message(QWidget *owner, const QString &text, const QString &title, Icon icon,
@@ -49,6 +53,7 @@ public:
         QFileDialog dialog(owner, question.title, question.folder);
         dialog.setAcceptMode(question.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(question.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.confirmOverwrite);
         dialog.setNameFilters(dialogNameFilters(question.filter));
         if (!question.fileName.isEmpty())
@@ -61,7 +66,8 @@ public:
     bool fontDialog(QWidget *owner, QFont *font) override
     {
         bool confirmed = false;
-        const QFont chosen = QFontDialog::getFont(&confirmed, *font, owner);
+        const QFont chosen =
+            QFontDialog::getFont(&confirmed, *font, owner, QString(), QFontDialog::DontUseNativeDialog);
         if (confirmed)
             *font = chosen;
         return confirmed;
@@ -72,6 +78,7 @@ public:
         for (int i = 0; i < QColorDialog::customCount(); ++i)
             QColorDialog::setCustomColor(i, customColor);
         QColorDialog dialog(initial, owner);
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
         if (dialog.exec() != QDialog::Accepted)
             return QColor();
         return dialog.selectedColor();
