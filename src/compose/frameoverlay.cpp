@@ -124,6 +124,8 @@ void FrameOverlay::paintEvent(QPaintEvent *)
     // screen itself at its pixel ratio.
     const QTransform toDevice = painter.deviceTransform();
     const qreal scale = toDevice.m11();
+    if (cutOut_.isNull())
+        return; // no frame yet
     if (toDevice.type() != QTransform::TxScale || toDevice.m22() != scale || scale <= 0 ||
         qFuzzyCompare(scale, 1.0)) {
         painter.drawImage(0, 0, cutOut_);
