@@ -92,9 +92,11 @@ void FrameOverlay::showOverlay(const OverlayPicture &overlay)
     setPixmap(QPixmap::fromImage(overlay.picture));
     cutOut_ = cutOut(overlay.picture, overlay.region);
     enlarged_ = QImage();
-    if (!emptyFrame_ && devicePixelRatioF() == 1.0) {
+    if (emptyFrame_) {
+        // nothing to cut: the overlay stays hidden
+    } else if (devicePixelRatioF() == 1.0) {
         setMask(overlay.region);
-    } else if (!emptyFrame_) {
+    } else {
         // The blended edge lies partly outside the region: the window is a
         // unit larger all round, and nothing fills it but the frame, so the
         // live picture shows wherever the frame is transparent. Clicks in
@@ -119,13 +121,13 @@ bool FrameOverlay::showFrame(const QString &frameFile, const QString &maskFile)
 
 void FrameOverlay::paintEvent(QPaintEvent *)
 {
+    if (cutOut_.isNull())
+        return; // no frame yet
     QPainter painter(this);
     // A shot is drawn one unit per pixel, also from a scaled screen; the
     // screen itself at its pixel ratio.
     const QTransform toDevice = painter.deviceTransform();
     const qreal scale = toDevice.m11();
-    if (cutOut_.isNull())
-        return; // no frame yet
     if (toDevice.type() != QTransform::TxScale || toDevice.m22() != scale || scale <= 0 ||
         qFuzzyCompare(scale, 1.0)) {
         painter.drawImage(0, 0, cutOut_);
