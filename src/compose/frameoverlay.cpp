@@ -33,6 +33,26 @@ bool scaleToOverlay(const QImage &picture, QImage &scaled, QString *error, const
     return true;
 }
 
+// The frame with its holes transparent: the region's pixels exactly, the
+// rest nothing.
+QImage cutOut(const QImage &picture, const QRegion &region)
+{
+    QImage cut(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    cut.fill(Qt::transparent);
+    QPainter painter(&cut);
+    painter.setClipRegion(region);
+    painter.drawImage(0, 0, picture);
+    return cut;
+}
+
+// The region with every unit beside it (diagonals too): the window a frame
+// needs when its edge is blended, which reaches less than a unit past it.
+QRegion grownByOne(const QRegion &region, const QRect &bounds)
+{
+    const QRegion across = region + region.translated(1, 0) + region.translated(-1, 0);
+    return (across + across.translated(0, 1) + across.translated(0, -1)) & bounds;
+}
+
 } // namespace
 
 bool prepareOverlay(const QString &frameFile, const QString &maskFile, OverlayPicture &overlay, QString *error)
@@ -70,8 +90,20 @@ void FrameOverlay::showOverlay(const OverlayPicture &overlay)
 {
     emptyFrame_ = overlay.region.isEmpty();
     setPixmap(QPixmap::fromImage(overlay.picture));
-    if (!emptyFrame_)
+    cutOut_ = cutOut(overlay.picture, overlay.region);
+    enlarged_ = QImage();
+    if (emptyFrame_) {
+        // nothing to cut: the overlay stays hidden
+    } else if (devicePixelRatioF() == 1.0) {
         setMask(overlay.region);
+    } else {
+        // The blended edge lies partly outside the region: the window is a
+        // unit larger all round, and nothing fills it but the frame, so the
+        // live picture shows wherever the frame is transparent. Clicks in
+        // the holes still go to what lies behind.
+        setAutoFillBackground(false);
+        setMask(grownByOne(overlay.region, overlay.picture.rect()));
+    }
     QLabel::setVisible(wanted_ && !emptyFrame_);
 }
 
@@ -89,8 +121,27 @@ bool FrameOverlay::showFrame(const QString &frameFile, const QString &maskFile)
 
 void FrameOverlay::paintEvent(QPaintEvent *)
 {
+    if (cutOut_.isNull())
+        return; // no frame yet
     QPainter painter(this);
-    painter.drawPixmap(0, 0, pixmap());
+    // A shot is drawn one unit per pixel, also from a scaled screen; the
+    // screen itself at its pixel ratio.
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal scale = toDevice.m11();
+    if (toDevice.type() != QTransform::TxScale || toDevice.m22() != scale || scale <= 0 ||
+        qFuzzyCompare(scale, 1.0)) {
+        painter.drawImage(0, 0, cutOut_);
+        return;
+    }
+    if (enlarged_.isNull() || enlargedScale_ != scale) {
+        // Enlarged with the holes' transparency, their white never bleeds
+        // into the frame's edge.
+        enlarged_ = cutOut_.scaled((QSizeF(cutOut_.size()) * scale).toSize(), Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation);
+        enlarged_.setDevicePixelRatio(scale);
+        enlargedScale_ = scale;
+    }
+    painter.drawImage(0, 0, enlarged_);
 }
 
 void FrameOverlay::setVisible(bool visible)

@@ -46,13 +46,17 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    // The frame is drawn one picture pixel per unit, whatever the screen's
-    // scale: the label's own drawing would resample it for the display's
-    // pixel ratio first, and a shot drawn from the overlay would then differ
-    // from the frame's pixels.
+    // Drawn one picture pixel per unit (a shot, an unscaled screen), the
+    // overlay shows exactly the frame's pixels inside the region. On a
+    // scaled screen the frame is drawn at the display's own pixels instead,
+    // smoothly enlarged with its holes as transparency, so that its edge is
+    // blended into the live picture rather than cut in steps of whole units.
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QImage cutOut_;          // the frame, transparent in its holes
+    QImage enlarged_;        // cutOut_ at the display's pixels, made when first drawn so
+    qreal enlargedScale_ = 0; // at this many display pixels per unit
     bool emptyFrame_ = false;
     bool wanted_ = true; // visible as far as the screen is concerned
 };

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <qdrawutil.h>
 
+#include <algorithm>
 #include <array>
 
 namespace xq {
@@ -57,6 +58,39 @@ int cellAt(const QPoint &point)
     return 0;
 }
 
+// The arrow a key stands for in the palette: the arrow keys (the keypad's
+// with Num Lock off), and keypad 8, 2, 4 and 6 with Num Lock on. 0 for any
+// other key.
+int arrowOf(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)
+        return key;
+    if (!(event->modifiers() & Qt::KeypadModifier))
+        return 0;
+    switch (key) {
+    case Qt::Key_8: return Qt::Key_Up;
+    case Qt::Key_2: return Qt::Key_Down;
+    case Qt::Key_4: return Qt::Key_Left;
+    case Qt::Key_6: return Qt::Key_Right;
+    default: return 0;
+    }
+}
+
+// The cell an arrow moves the highlight to from `cell`: Left and Right go
+// through the cells in order, Up and Down by rows, "Other..." being the row
+// below the colours; both ways wrap round.
+int cellBeside(int cell, int arrow)
+{
+    switch (arrow) {
+    case Qt::Key_Right: return cell % OtherCell + 1;
+    case Qt::Key_Left: return (cell + OtherCell - 2) % OtherCell + 1;
+    case Qt::Key_Down: return cell == OtherCell ? 1 : cell > 16 ? OtherCell : cell + 4;
+    case Qt::Key_Up: return cell == OtherCell ? 17 : cell <= 4 ? OtherCell : cell - 4;
+    default: return cell;
+    }
+}
+
 // A one-pixel outline on the pixels of `r`'s edge.
 void outline(QPainter &p, const QRect &r, const QColor &color)
 {
@@ -83,6 +117,35 @@ public:
         setFixedSize(PaletteSize);
     }
 
+    // The keypad's arrow: the first one shows the highlight on the button's
+    // colour (the first cell when it is none of them), every next one moves it.
+    void moveHighlight(int arrow, int selectedColor)
+    {
+        if (highlighted_ == 0) {
+            const auto &all = cells();
+            const auto found = std::find_if(all.begin() + 1, all.begin() + OtherCell,
+                                            [selectedColor](const Cell &c) { return c.color == selectedColor; });
+            highlighted_ = found == all.begin() + OtherCell ? 1 : int(found - all.begin());
+        } else {
+            highlighted_ = cellBeside(highlighted_, arrow);
+        }
+        byKeys_ = true;
+        update();
+    }
+
+    // Enter: takes the highlighted colour, or opens the colour dialog on
+    // "Other..."; with nothing highlighted it only closes the palette.
+    void takeHighlighted()
+    {
+        if (highlighted_ == OtherCell) {
+            owner_->pickOther();
+            return;
+        }
+        owner_->closePalette();
+        if (highlighted_ > 0)
+            owner_->pick(cells()[highlighted_].color);
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -98,7 +161,10 @@ protected:
         qDrawWinPanel(&p, other.outer, palette(), false);
         p.setPen(Qt::black);
         p.drawText(other.inner, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("Other..."));
-        if (highlighted_ > 0 && highlighted_ < OtherCell) {
+        // "Other..." wears the highlight only when the keys put it there:
+        // under the pointer its raised edge is enough, at the keypad it is
+        // the only sign of where Enter goes.
+        if (highlighted_ > 0 && (highlighted_ < OtherCell || byKeys_)) {
             const QRect r = cells()[highlighted_].outer;
             outline(p, r, Qt::black);
             outline(p, r.adjusted(1, 1, -1, -1), Qt::white);
@@ -113,6 +179,7 @@ protected:
         if (cell == 0 || cell == highlighted_)
             return;
         highlighted_ = cell;
+        byKeys_ = false;
         update();
     }
 
@@ -135,6 +202,7 @@ protected:
 private:
     ColorButton *owner_;
     int highlighted_ = 0; // kept from one opening to the next
+    bool byKeys_ = false; // the keypad's arrows put the highlight there
 };
 
 ColorButton::ColorButton(QWidget *parent) : QWidget(parent), palette_(new ColorPalette(this))
@@ -241,17 +309,31 @@ void ColorButton::focusOutEvent(QFocusEvent *)
     update();
 }
 
-// While the palette is open, Escape closes it and goes no further: this
-// filter is installed last, so it sees the key before the screen's own key
-// handling and shortcuts, which work again once the palette is closed.
+// While the palette is open it has the keypad: the arrows move its
+// highlight, Enter (keypad Enter, keypad "/") takes the highlighted cell, Esc
+// and "*" close it unchanged. These keys go no further: this filter is
+// installed last, so it sees them before the screen's own key handling and
+// shortcuts, which have them again once the palette is closed. Space still
+// reaches the button, which closes the palette as a click does.
 bool ColorButton::eventFilter(QObject *watched, QEvent *event)
 {
-    const bool escape = (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
-                        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
-    if (!escape)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const int arrow = arrowOf(key);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                       (key->key() == Qt::Key_Slash && (key->modifiers() & Qt::KeypadModifier));
+    const bool cancel = key->key() == Qt::Key_Escape || key->key() == Qt::Key_Asterisk;
+    if (!arrow && !enter && !cancel)
         return QWidget::eventFilter(watched, event);
     event->accept(); // an accepted override keeps shortcuts from firing
-    if (event->type() == QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress)
+        return true;
+    if (arrow)
+        palette_->moveHighlight(arrow, selectedColor_);
+    else if (enter)
+        palette_->takeHighlighted();
+    else
         closePalette();
     return true;
 }

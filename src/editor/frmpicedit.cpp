@@ -31,6 +31,7 @@ namespace {
 
 constexpr int PaperBorder = 2;
 constexpr int ScrollStep = 20;
+constexpr int ScrollBarWidth = 14;
 
 QWidget *plainBox(QWidget *parent, const QRect &geometry, const QColor &color)
 {
@@ -87,14 +88,18 @@ frmPicEdit::frmPicEdit(QWidget *owner, const QString &shotFile)
     move(screen()->geometry().center() - rect().center());
     setBackgroundColor(this, QColor(0xE0, 0xFF, 0xE0));
 
-    picView = plainBox(this, {28, 26, 640, 480}, QColor(0xE0, 0xE0, 0xE0));
+    // The view holds a shot as the camera takes it (640 x 480) whole, its
+    // border included, with the photo's pixels where the layout puts them;
+    // the scroll bars lie beside it, never over the photo.
+    const QRect view = QRect(28, 26, 640, 480).adjusted(-PaperBorder, -PaperBorder, PaperBorder, PaperBorder);
+    picView = plainBox(this, view, QColor(0xE0, 0xE0, 0xE0));
     picPaper = new QFrame(picView);
     picPaper->setFrameStyle(QFrame::WinPanel | QFrame::Sunken); // a two-pixel border
     surface = new PhotoSurface(picPaper);
     surface->move(PaperBorder, PaperBorder);
     picWord = new CaptionBox(surface);
-    vscHeight = scrollBar(this, Qt::Vertical, {668, 26, 14, 494});
-    hscWidth = scrollBar(this, Qt::Horizontal, {25, 506, 644, 14});
+    vscHeight = scrollBar(this, Qt::Vertical, {view.right() + 1, view.top(), ScrollBarWidth, view.height()});
+    hscWidth = scrollBar(this, Qt::Horizontal, {view.left(), view.bottom() + 1, view.width(), ScrollBarWidth});
 
     ColorButton1 = new ColorButton(this);
     ColorButton1->setGeometry(692, 164, 100, 21);
@@ -192,7 +197,8 @@ void frmPicEdit::cmdAddWord_Click()
     if (caption_.isEmpty())
         return;
     picWord->fitText(caption_);
-    picWord->move(picView->width() / 2 - picPaper->x(), picView->height() / 2 - picPaper->y());
+    // At the view's centre, in the photo's pixels.
+    picWord->move(QPoint(picView->width() / 2, picView->height() / 2) - picPaper->pos() - surface->pos());
     picWord->show();
     picWord->raise();
     TextPending = true;

@@ -13,6 +13,10 @@
 namespace xq {
 namespace {
 
+// Every dialog is Qt's own, never one a desktop session lends (a GTK
+// desktop's font, colour and file choosers): those are drawn at the
+// desktop's size whatever scale the screens are drawn at, in the desktop's
+// language, and out of reach of the keypad's rules.
 class WidgetPrompts final : public Prompts {
 public:
     int message(QWidget *owner, const QString &text, const QString &title, Icon icon,
@@ -50,6 +54,7 @@ public:
         QFileDialog dialog(owner, question.title, question.folder);
         dialog.setAcceptMode(question.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(question.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.confirmOverwrite);
         // Choosing a file to read is no occasion to rename or delete one.
         dialog.setOption(QFileDialog::ReadOnly, !question.save);
@@ -64,7 +69,8 @@ public:
     bool fontDialog(QWidget *owner, QFont *font) override
     {
         bool confirmed = false;
-        const QFont chosen = QFontDialog::getFont(&confirmed, *font, owner);
+        const QFont chosen =
+            QFontDialog::getFont(&confirmed, *font, owner, QString(), QFontDialog::DontUseNativeDialog);
         if (confirmed)
             *font = chosen;
         return confirmed;
@@ -75,6 +81,7 @@ public:
         for (int i = 0; i < QColorDialog::customCount(); ++i)
             QColorDialog::setCustomColor(i, customColor);
         QColorDialog dialog(initial, owner);
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
         if (dialog.exec() != QDialog::Accepted)
             return QColor();
         return dialog.selectedColor();

@@ -132,6 +132,83 @@ TEST_F(PickerScreen, EscapeClosesThePaletteAndNotTheScreen)
     EXPECT_EQ(cancels, 1);
 }
 
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// The palette from the keypad alone (Num Lock on or off): the first arrow
+// shows the highlight on the button's colour, the next ones move it, Enter
+// takes it, Esc and "*" close the palette unchanged; none of these reaches
+// the screen (its cancel counts Esc and keypad "*").
+TEST_F(PickerScreen, KeypadWorksThePalette)
+{
+    constexpr auto KP = Qt::KeypadModifier;
+    const struct {
+        const char *name;
+        QList<Key> keys; // after Space opened the palette
+        int color;       // SelectedColor afterwards; it starts black
+        int picks;
+        bool open;
+    } cases[] = {
+        {"Down twice and Enter: one row below black", {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Return}}, 0x000080, 1, false},
+        {"Num Lock on: keypad 2, 6 and keypad Enter", {{Qt::Key_2, KP}, {Qt::Key_6, KP}, {Qt::Key_Enter, KP}}, 0xC0C0C0, 1, false},
+        {"Num Lock off: keypad arrows and keypad /", {{Qt::Key_Down, KP}, {Qt::Key_Left, KP}, {Qt::Key_Slash, KP}}, 0xFFFFFF, 1, false},
+        {"Left wraps to Other..., Up goes to the last row", {{Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Up}, {Qt::Key_Return}}, 0xC0DCC0, 1, false},
+        {"Up from the first row reaches Other..., Down from it the first cell", {{Qt::Key_Up}, {Qt::Key_Up}, {Qt::Key_Down}, {Qt::Key_Return}}, 0xFFFFFF, 1, false},
+        {"arrows alone choose nothing", {{Qt::Key_Right}, {Qt::Key_Right}}, 0x000000, 0, true},
+        {"Esc closes unchanged", {{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Escape}}, 0x000000, 0, false},
+        {"keypad * closes unchanged", {{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Asterisk, KP}}, 0x000000, 0, false},
+        {"Enter with nothing highlighted only closes", {{Qt::Key_Return}}, 0x000000, 0, false},
+    };
+    auto *keypadCancel = new QShortcut(QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk), &screen);
+    QObject::connect(keypadCancel, &QShortcut::activated, [this] { ++cancels; });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        delete button;
+        button = new ColorButton(&screen);
+        button->setGeometry(20, 20, 100, 21);
+        button->setSelectedColor(0x000000);
+        QObject::connect(button, &ColorButton::ColorPicked, [this] { ++picks; });
+        button->show();
+        button->setFocus();
+        picks = cancels = 0;
+        QTest::keyClick(button, Qt::Key_Space);
+        ASSERT_TRUE(button->isPaletteOpen());
+        for (const Key &k : c.keys)
+            QTest::keyClick(button, k.key, k.modifiers);
+        EXPECT_EQ(button->SelectedColor(), c.color);
+        EXPECT_EQ(picks, c.picks);
+        EXPECT_EQ(button->isPaletteOpen(), c.open);
+        EXPECT_EQ(cancels, 0);
+    }
+    QTest::keyClick(button, Qt::Key_Escape);
+    QTest::keyClick(button, Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_EQ(cancels, 2) << "with the palette closed the screen has its keys back";
+}
+
+// Enter on "Other..." (where the keys show the highlight) opens the colour
+// dialog, as a press on it does.
+TEST_F(PickerScreen, KeypadReachesOther)
+{
+    button->setSelectedColor(0x00FF00);
+    button->setFocus();
+    seams.prompts->colorAnswers = {QColor(10, 20, 30)};
+    QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(button, Qt::Key_Up); // on green (row 2, column 0)
+    QTest::keyClick(button, Qt::Key_Up);
+    QTest::keyClick(button, Qt::Key_Up);
+    QTest::keyClick(button, Qt::Key_Up); // Other...
+    const QImage shown = button->paletteWindow()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(4, 116), QColor(Qt::black)) << "Other... wears no highlight";
+    EXPECT_EQ(shown.pixelColor(6, 118), QColor(Qt::black));
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_FALSE(button->isPaletteOpen());
+    EXPECT_EQ(seams.prompts->colorsOffered, (QList<QColor>{Qt::green}));
+    EXPECT_EQ(button->SelectedColor(), 0x1E140A);
+    EXPECT_EQ(picks, 1);
+}
+
 TEST_F(PickerScreen, SpaceOpensAndClosesAndLosingFocusCloses)
 {
     button->setFocus();

@@ -93,7 +93,9 @@ TEST_F(Editor, SmallPhotoIsCentredAndLargeOneScrolls)
 {
     open({200, 100});
     EXPECT_TRUE(editor->cmdCancel->hasFocus());
-    EXPECT_EQ(editor->picPaper->geometry(), QRect(218, 188, 204, 104)); // the photo and its border
+    // The photo and its border, at the view's centre.
+    EXPECT_EQ(QRect(editor->picPaper->mapTo(editor.get(), QPoint()), editor->picPaper->size()),
+              QRect(246, 214, 204, 104));
     EXPECT_FALSE(editor->vscHeight->isEnabled());
     EXPECT_FALSE(editor->hscWidth->isEnabled());
 
@@ -101,16 +103,47 @@ TEST_F(Editor, SmallPhotoIsCentredAndLargeOneScrolls)
     EXPECT_EQ(editor->picPaper->pos(), QPoint(0, 0));
     ASSERT_TRUE(editor->vscHeight->isEnabled());
     ASSERT_TRUE(editor->hscWidth->isEnabled());
-    EXPECT_EQ(editor->vscHeight->maximum(), 704 - 480);
-    EXPECT_EQ(editor->hscWidth->maximum(), 1004 - 640);
+    EXPECT_EQ(editor->vscHeight->maximum(), 704 - editor->picView->height());
+    EXPECT_EQ(editor->hscWidth->maximum(), 1004 - editor->picView->width());
     editor->vscHeight->setValue(editor->vscHeight->maximum());
     editor->hscWidth->setValue(100);
-    EXPECT_EQ(editor->picPaper->pos(), QPoint(-100, -(704 - 480)));
+    EXPECT_EQ(editor->picPaper->pos(), QPoint(-100, -editor->vscHeight->maximum()));
     EXPECT_EQ(editor->surface->size(), QSize(1000, 700)); // drawn at its own pixels
+}
 
-    open({640, 480}); // a shot as the camera takes it: its border makes it scroll a little
-    EXPECT_EQ(editor->vscHeight->maximum(), 4);
-    EXPECT_EQ(editor->hscWidth->maximum(), 4);
+// The whole photo can be seen, its border included: a shot as the camera
+// takes it fits the view without scrolling, a larger photo scrolls to each
+// of its edges, and the scroll bars lie beside the view, never over it.
+TEST_F(Editor, WholePhotoIsVisibleBesideTheScrollBars)
+{
+    const struct {
+        QSize photo;
+        bool across, down; // whether it scrolls that way
+    } cases[] = {{{640, 480}, false, false}, {{200, 100}, false, false}, {{1000, 700}, true, true},
+                 {{641, 300}, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.photo.width() << "x" << c.photo.height());
+        open(c.photo);
+        const QRect view = editor->picView->geometry();
+        EXPECT_FALSE(editor->hscWidth->geometry().intersects(view)) << "a scroll bar over the photo";
+        EXPECT_FALSE(editor->vscHeight->geometry().intersects(view)) << "a scroll bar over the photo";
+        EXPECT_EQ(editor->hscWidth->isEnabled(), c.across);
+        EXPECT_EQ(editor->vscHeight->isEnabled(), c.down);
+        EXPECT_FALSE(editor->vscHeight->geometry().intersects(editor->hscWidth->geometry()));
+        // Scrolled to its far end, the photo's last row and column show.
+        editor->vscHeight->setValue(editor->vscHeight->maximum());
+        editor->hscWidth->setValue(editor->hscWidth->maximum());
+        const QRect paper(editor->picPaper->mapTo(editor.get(), QPoint()), editor->picPaper->size());
+        const QRect seen = paper & view;
+        EXPECT_EQ(seen.bottomRight(), paper.bottomRight());
+        if (!c.across && !c.down) {
+            EXPECT_EQ(seen, paper);
+        }
+        // The shot's pixels lie where the layout puts the view's 640 x 480.
+        if (c.photo == QSize(640, 480)) {
+            EXPECT_EQ(editor->surface->mapTo(editor.get(), QPoint()), QPoint(28, 26));
+        }
+    }
 }
 
 // The editor's image buttons, unlike the other screens', carry bold captions.
@@ -282,23 +315,43 @@ TEST_F(Editor, NoDrawingOutsideThePaintMode)
     EXPECT_EQ(changedCount(editor->surface->image(), editor->surface->image().rect()), 0);
 }
 
-TEST_F(Editor, EscapeClosesAnOpenPaletteFirstThenAbandons)
+// Esc and keypad "*" close an open palette first and leave the editor; the
+// next one abandons it. The palette opens from the keypad (Enter on the
+// colour button) and its arrows and Enter choose the pen's colour.
+TEST_F(Editor, CancelKeysCloseAnOpenPaletteFirstThenAbandon)
 {
-    open();
-    emit editor->cmdPaint->Click();
-    drag({100, 100}, {300, 300});
-    QTest::mouseClick(editor->windowHandle(), Qt::LeftButton, {}, editor->ColorButton1->geometry().center());
-    ASSERT_TRUE(editor->ColorButton1->isPaletteOpen());
-    QTest::keyClick(editor->ColorButton1, Qt::Key_Escape);
-    EXPECT_FALSE(editor->ColorButton1->isPaletteOpen());
-    EXPECT_TRUE(editor->isVisible());
-    seams.prompts->messageAnswers.push_back(Prompts::AnswerYes); // the doodle may go
-    QTest::keyClick(editor->ColorButton1, Qt::Key_Escape);
-    EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(editor->result(), QDialog::Rejected);
-    EXPECT_EQ(seams.sounds.size(), 1);
-    EXPECT_TRUE(seams.sounds.value(0).endsWith("sound/cancel.wav"));
-    EXPECT_EQ(readShot(), original);
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+        const Qt::Key cancel = modifiers == Qt::NoModifier ? Qt::Key_Escape : Qt::Key_Asterisk;
+        SCOPED_TRACE(cancel == Qt::Key_Escape ? "Esc" : "keypad *");
+        open();
+        emit editor->cmdPaint->Click();
+        drag({100, 100}, {300, 300});
+        editor->ColorButton1->setFocus();
+        QTest::keyClick(editor->ColorButton1, Qt::Key_Return);
+        ASSERT_TRUE(editor->ColorButton1->isPaletteOpen());
+        QTest::keyClick(editor->ColorButton1, cancel, modifiers);
+        EXPECT_FALSE(editor->ColorButton1->isPaletteOpen());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(seams.sounds.isEmpty());
+
+        // Num Lock on: keypad 2 shows black's cell, the next 2 goes to dark red.
+        QTest::keyClick(editor->ColorButton1, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(editor->ColorButton1, Qt::Key_2, Qt::KeypadModifier);
+        QTest::keyClick(editor->ColorButton1, Qt::Key_2, Qt::KeypadModifier);
+        QTest::keyClick(editor->ColorButton1, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_FALSE(editor->ColorButton1->isPaletteOpen());
+        EXPECT_EQ(editor->surface->drawColor(), QColor(128, 0, 0));
+        EXPECT_TRUE(editor->isVisible());
+
+        seams.prompts->messageAnswers.push_back(Prompts::AnswerYes); // the doodle may go
+        QTest::keyClick(editor->ColorButton1, cancel, modifiers);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(editor->result(), QDialog::Rejected);
+        EXPECT_EQ(seams.sounds.size(), 1);
+        EXPECT_TRUE(seams.sounds.value(0).endsWith("sound/cancel.wav"));
+        EXPECT_EQ(readShot(), original);
+        seams.sounds.clear();
+    }
 }
 
 // 放弃操作 asks 是/否 (否 the default) only when something would be lost:
