@@ -210,7 +210,7 @@ bool digitAsArrow(QWidget *target, const QKeyEvent *event)
 // belongs to with it, and the booth would stand empty.
 void restoreIfMinimised(QWidget *window)
 {
-    if (!kioskMode() || !(window->windowState() & Qt::WindowMinimized))
+    if (!(window->windowState() & Qt::WindowMinimized) || !kioskMode())
         return;
     QMetaObject::invokeMethod(
         window, [window] { window->setWindowState(window->windowState() & ~Qt::WindowMinimized); },

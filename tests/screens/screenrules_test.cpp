@@ -292,6 +292,26 @@ TEST_F(Screens, DesignerPathFollowsItsGroups)
     EXPECT_EQ(focusName(), QStringLiteral("cobStep"));
 }
 
+// An open drop-down list (a window without rules of its own) takes keypad
+// 2 and 8 with Num Lock on as Down and Up: they move the highlight.
+TEST_F(Screens, AnOpenListMovesOnKeypadDigitsWithNumLockOn)
+{
+    QWidget *designer = open(ScreenId::TemplateDesigner);
+    auto *step = designer->findChild<QComboBox *>(QStringLiteral("cobStep"));
+    ASSERT_TRUE(step && step->count() > 2);
+    step->setCurrentIndex(0);
+    step->setFocus();
+    press(Qt::Key_Down);
+    ASSERT_TRUE(step->view()->isVisible());
+    ASSERT_EQ(step->view()->currentIndex().row(), 1);
+    QTest::keyClick(step->view(), Qt::Key_2, Qt::KeypadModifier);
+    EXPECT_EQ(step->view()->currentIndex().row(), 2);
+    QTest::keyClick(step->view(), Qt::Key_8, Qt::KeypadModifier);
+    EXPECT_EQ(step->view()->currentIndex().row(), 1);
+    QTest::keyClick(step->view(), Qt::Key_Escape);
+    EXPECT_EQ(step->currentIndex(), 0);
+}
+
 // ---- cancel keys ----------------------------------------------------------
 
 struct CancelCase {
