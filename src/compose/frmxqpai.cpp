@@ -202,8 +202,9 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     chkForce->setGeometry(690, 620, 100, 21); // below the visible area
 
     connect(cmdBegin, &LQCommand::Click, this, [this] { handOver(ScreenId::TemplateSelect); });
-    connect(cmdPrint, &LQCommand::Click, this, &frmXqpai::cmdPrint_Click);
-    // The operator's buttons: in kiosk mode behind the operator's PIN.
+    // The operator's buttons: in kiosk mode behind the operator's PIN. The
+    // history is one of them there: it holds every earlier guest's photos.
+    connect(cmdPrint, &LQCommand::Click, this, [this] { asOperator(this, [this] { cmdPrint_Click(); }); });
     connect(cmdMBDesign, &LQCommand::Click, this,
             [this] { asOperator(this, [this] { handOver(ScreenId::TemplateDesigner); }); });
     connect(cmdMBManage, &LQCommand::Click, this,
@@ -222,12 +223,27 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
     connect(cmdExit, &LQCommand::Click, this, leaveStudio);
     connect(cmdCancel, &LQCommand::Click, this, &frmXqpai::cmdCancel_Click);
     connect(chkDelay, &QCheckBox::clicked, this, &frmXqpai::chkDelay_Click);
+    // Ticked, the self-timer is there to shoot: the next Enter takes the shot
+    // rather than unticking it.
+    connect(chkDelay, &QCheckBox::clicked, this, [this] {
+        if (cmdShot->isEnabled())
+            focusShot();
+    });
     connect(chkForce, &QCheckBox::clicked, this, &frmXqpai::chkForce_Click);
     photo = new DigitalPhoto(*this);
-    // A close of any kind ends the program, the window system's too (in a
-    // kiosk as 退出程序 does); the cancel key never does: it gives up the
-    // game, or stops the live picture.
-    installScreenRules(this, leaveStudio);
+    // A close through the window system does what the button in the corner
+    // does: while shooting 放弃游戏, otherwise 退出程序 (in a kiosk after the
+    // PIN). The cancel key never ends the program: it gives up the game, or
+    // stops the live picture.
+    installScreenRules(
+        this,
+        [this, leaveStudio] {
+            if (cmdCancel->isVisible())
+                cmdCancel_Click();
+            else
+                leaveStudio();
+        },
+        cmdBegin);
     setCancelKey(this, [this] {
         if (cmdCancel->isVisible())
             cmdCancel_Click();
@@ -235,9 +251,9 @@ frmXqpai::frmXqpai(QWidget *parent) : QWidget(parent, Qt::FramelessWindowHint)
             Command2_Click();
     });
     setKeyPreview(this, [this](QWidget *, QKeyEvent *event) { return previewKey(event); });
-    // Top to bottom; the template buttons are for the operator's mouse.
-    // 退出程序 and 放弃游戏 share one place, never shown together.
-    setKeypadPath(this, {{chkDelay}, {cmdAbout}, {cmdSwitch}, {cmdPrint}, {cmdShot}, {cmdBegin}, {cmdExit, cmdCancel}});
+    // Top to bottom. 退出程序 and 放弃游戏 share one place, never shown together.
+    setKeypadPath(this, {{chkDelay}, {cmdAbout}, {cmdSwitch}, {cmdPrint}, {cmdShot}, {cmdBegin}, {cmdMBDesign},
+                         {cmdMBManage}, {cmdExit, cmdCancel}});
     markDiscarding(cmdCancel);
     // However the program ends, the shutdown steps run.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &frmXqpai::unload);
@@ -391,9 +407,11 @@ void frmXqpai::idleLayout()
     chkPhoto->setChecked(false);
     chkPhoto->setEnabled(false);
     fraPicControl->hide();
-    // A kiosk without an operator's PIN offers no way out and no operator's screen.
+    // A kiosk without an operator's PIN offers no way out, no operator's
+    // screen and no history.
     const bool operatorShown = operatorControlsShown();
     cmdExit->setVisible(operatorShown);
+    cmdPrint->setVisible(operatorShown);
     cmdMBDesign->setVisible(operatorShown);
     cmdMBManage->setVisible(operatorShown);
     cmdCancel->hide();
@@ -577,13 +595,14 @@ void frmXqpai::cmdPrint_Click()
 
 void frmXqpai::cmdAbout_Click()
 {
+    // Its size is fixed, so it is centred before it is shown; disabled at
+    // once, the screen takes no second press meanwhile.
     auto *about = new frmAbout(this);
-    about->show();
-    QApplication::processEvents();
     if (QScreen *s = screen())
         about->move(s->geometry().center() - about->rect().center());
-    about->raise();
     setEnabled(false);
+    about->show();
+    about->raise();
 }
 
 void frmXqpai::cmdShot_Click()

@@ -1,10 +1,10 @@
 #include "shell/banner.h"
 
 #include "platform/log.h"
+#include "platform/openaddress.h"
 #include "platform/settings.h"
 
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QHash>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -45,7 +45,7 @@ QNetworkReply *fetch(QNetworkAccessManager *network, const QUrl &url)
 
 // The page view: HTML without scripts; pictures are fetched in the
 // background and the page laid out again as each arrives; links open in the
-// desktop's browser, and only web links.
+// desktop's browser (see openAddress), and only web links.
 class BannerView : public QTextBrowser {
 public:
     BannerView(QNetworkAccessManager *network, QWidget *parent) : QTextBrowser(parent), network_(network)
@@ -58,7 +58,7 @@ public:
         connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &link) {
             const QUrl target = page_.resolved(link);
             if (isWebAddress(target))
-                QDesktopServices::openUrl(target);
+                openAddress(target);
         });
     }
 

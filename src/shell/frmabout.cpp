@@ -105,10 +105,8 @@ frmAbout::frmAbout(QWidget *owner)
     auto *web = new QLabel(linkText(homePageAddress()), this);
     web->setObjectName(QStringLiteral("Label1"));
     web->move(103, 258);
-    for (QLabel *link : {mail, web}) {
-        link->setCursor(Qt::PointingHandCursor);
-        link->setOpenExternalLinks(true);
-    }
+    for (QLabel *link : {mail, web})
+        openLinksOnClick(link);
 
     cmdOK = makeButton(this, QStringLiteral("cmdOK"), {117, 285, 100, 33}, QStringLiteral("确  定"), QColor(0, 0, 255));
     connect(cmdOK, &LQCommand::Click, this, &frmAbout::close);

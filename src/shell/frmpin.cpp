@@ -23,7 +23,7 @@ const QColor kYellow(255, 255, 0);
 } // namespace
 
 frmPin::frmPin(QWidget *owner, std::function<void()> granted, std::function<void()> refused)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), granted_(std::move(granted)),
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), granted_(std::move(granted)),
       refused_(std::move(refused))
 {
     setObjectName(QStringLiteral("frmPin"));

@@ -43,11 +43,11 @@ frmSplash::frmSplash(QWidget *parent)
         ->setObjectName(QStringLiteral("lblVersion"));
     label(this, 142, 191, QStringLiteral("让每一个笑脸都成为纪念"), normal, blue);
     label(this, 142, 217, QStringLiteral("家庭与小店的大头贴工作室"), normal, blue)->setObjectName(QStringLiteral("Label1"));
-    // The home page line opens the address with the desktop's browser.
+    // The home page line opens the address with the desktop's browser
+    // (outside kiosk mode).
     QLabel *web = label(this, 142, 243, linkText(homePageAddress()), normal, blue);
     web->setObjectName(QStringLiteral("Label2"));
-    web->setCursor(Qt::PointingHandCursor);
-    web->setOpenExternalLinks(true);
+    openLinksOnClick(web);
     label(this, 7, 292, QString(), font(), QColor(0, 192, 0))->setObjectName(QStringLiteral("lblWarning"));
 
     ShowSkin(this, currentSkinId() + 100);

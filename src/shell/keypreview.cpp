@@ -1,6 +1,5 @@
 #include "shell/keypreview.h"
 
-
 namespace xq {
 
 int keypadDigit(int key, Qt::KeyboardModifiers modifiers)
@@ -21,6 +20,19 @@ int keypadDigit(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Up: return 8;
     case Qt::Key_PageUp: return 9;
     default: return -1;
+    }
+}
+
+int keypadArrow(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!(modifiers & Qt::KeypadModifier))
+        return 0;
+    switch (key) {
+    case Qt::Key_8: return Qt::Key_Up;
+    case Qt::Key_2: return Qt::Key_Down;
+    case Qt::Key_4: return Qt::Key_Left;
+    case Qt::Key_6: return Qt::Key_Right;
+    default: return 0;
     }
 }
 

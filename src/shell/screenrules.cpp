@@ -1,6 +1,8 @@
 #include "shell/screenrules.h"
 
 #include "controls/lqcommand.h"
+#include "platform/kiosk.h"
+#include "shell/keypreview.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -16,6 +18,7 @@
 #include <QPointer>
 #include <QStyleHints>
 #include <QTextEdit>
+#include <QWindow>
 #include <optional>
 
 namespace xq {
@@ -189,6 +192,31 @@ bool keepsArrow(const QWidget *control, int key)
     return false;
 }
 
+// A keypad digit with Num Lock on that nothing took moves as the arrow on
+// its key: the same key is then sent again as it comes with Num Lock off.
+// A text box keeps its digits.
+bool digitAsArrow(QWidget *target, const QKeyEvent *event)
+{
+    const int arrow = keypadArrow(event->key(), event->modifiers());
+    if (!arrow || isTextBox(target))
+        return false;
+    QKeyEvent instead(QEvent::KeyPress, arrow, event->modifiers());
+    QCoreApplication::sendEvent(target, &instead);
+    return true;
+}
+
+// A booth's window minimised (by a window manager's key or menu: it shows no
+// button for it) comes back at once: minimising a dialog takes the screen it
+// belongs to with it, and the booth would stand empty.
+void restoreIfMinimised(QWidget *window)
+{
+    if (!(window->windowState() & Qt::WindowMinimized) || !kioskMode())
+        return;
+    QMetaObject::invokeMethod(
+        window, [window] { window->setWindowState(window->windowState() & ~Qt::WindowMinimized); },
+        Qt::QueuedConnection);
+}
+
 // Opens the list of `combo` with the choice `step` away from its current one
 // highlighted; nothing is chosen until Enter takes the highlighted one.
 void openList(QComboBox *combo, int step)
@@ -318,6 +346,7 @@ private:
     bool returnPending_ = false;     // the screen is to be active again first
     std::optional<Press> armedSince_; // last press before the screen appeared
     bool swallowing_ = false;           // a press was ignored; so is its release
+    bool shown_ = false;                // the screen has been on display
 };
 
 ScreenRules::Place ScreenRules::place(const QWidget *widget) const
@@ -562,7 +591,7 @@ bool ScreenRules::key(QWidget *target, QKeyEvent *event)
         runCancelKey();
         return true;
     }
-    return pathKey(target, event);
+    return digitAsArrow(target, event) || pathKey(target, event);
 }
 
 bool ScreenRules::guardMouse(QMouseEvent *event)
@@ -597,12 +626,23 @@ bool ScreenRules::eventFilter(QObject *watched, QEvent *event)
             lastPress = Press{mouse->timestamp(), mouse->globalPosition()};
         return false;
     }
-    if (type == QEvent::KeyPress && onScreen(widget))
+    if (type == QEvent::KeyPress && onScreen(widget)) {
+        // A key the window system sent on to a screen that has just handed
+        // over (the next one not yet active) was meant for the next screen:
+        // pressed on the hidden one it would open a second copy of it. (A
+        // screen never shown is one a test drives directly.)
+        if (shown_ && !screen_->isVisible())
+            return true;
         return key(widget, static_cast<QKeyEvent *>(event));
+    }
     if (widget != screen_)
         return false;
     switch (type) {
+    case QEvent::WindowStateChange:
+        restoreIfMinimised(screen_);
+        return false;
     case QEvent::Show:
+        shown_ = true;
         armedSince_ = lastPress;
         swallowing_ = false;
         returnPending_ = false; // shown anew, the screen starts from its first focus
@@ -630,9 +670,15 @@ bool ScreenRules::eventFilter(QObject *watched, QEvent *event)
                 opener_ = beforeDialog_;
                 returnPending_ = true;
                 returnAfterDialog();
-            } else if (QWidget *focus = screen_->focusWidget();
-                       (!focus || focus == screen_) && canTakeFocus(beforeDisabling_)) {
-                beforeDisabling_->setFocus(Qt::OtherFocusReason);
+            } else if (QWidget *focus = screen_->focusWidget(); !focus || focus == screen_) {
+                // Greyed before it was active (a window manager activates
+                // a window later than it is shown, the main screen is greyed
+                // at start), no control had the focus to keep: the screen
+                // takes it as when shown.
+                if (canTakeFocus(beforeDisabling_))
+                    beforeDisabling_->setFocus(Qt::OtherFocusReason);
+                else
+                    takeFocus();
             }
             beforeDisabling_ = nullptr;
             screen_->activateWindow();
@@ -661,21 +707,43 @@ public:
     using QObject::QObject;
 
 protected:
+    // A booth's dialog has no title bar, so a window manager gives it no
+    // minimise or close button (minimising a dialog takes the screen it
+    // belongs to with it), and it stays above the booth's screens. Set as it
+    // is shown, before the window system sees it; the window is not made anew.
+    static void keepDialogInFront(QWidget *dialog)
+    {
+        const Qt::WindowFlags flags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+        if (dialog->windowFlags() == flags)
+            return;
+        dialog->overrideWindowFlags(flags);
+        if (QWindow *window = dialog->windowHandle())
+            window->setFlags(flags);
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::KeyPress) || !watched->isWidgetType())
+        if ((type != QEvent::Show && type != QEvent::KeyPress && type != QEvent::WindowStateChange) ||
+            !watched->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(watched);
         if (ScreenRules::find(widget->window()))
             return false;
+        if (type == QEvent::WindowStateChange) {
+            if (widget->isWindow() && widget->windowType() == Qt::Dialog)
+                restoreIfMinimised(widget);
+            return false;
+        }
         if (type == QEvent::Show) {
+            if (widget->isWindow() && widget->windowType() == Qt::Dialog && kioskMode())
+                keepDialogInFront(widget);
             if (widget->isWindow() && widget->isModal())
                 widget->activateWindow();
             return false;
         }
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (leavesList(widget, key->key()))
+        if (leavesList(widget, key->key()) || digitAsArrow(widget, key))
             return true;
         if (!(key->modifiers() & Qt::KeypadModifier))
             return false;

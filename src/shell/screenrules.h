@@ -32,7 +32,15 @@ namespace xq {
 // - Every dialog or pop-up list of the program without rules of its own
 //   (message and question boxes, file, colour and font dialogs, a combo box's
 //   open list) takes keypad "*" as its Esc (the cancel or 否 answer) and
-//   keypad "/" as its Enter; a modal one takes the keyboard when shown.
+//   keypad "/" as its Enter; a modal one takes the keyboard when shown. In
+//   kiosk mode a dialog has no title bar (so no minimise or close button
+//   under a window manager) and stays above the screens.
+// - A keypad digit pressed with Num Lock on that the screen has no use for
+//   (its key preview did not take it, no text box has the focus) acts as the
+//   arrow printed on its key, on screens and dialogs alike: 8 Up, 2 Down,
+//   4 Left, 6 Right.
+// - A screen that is hidden takes no keys: one that has just handed over
+//   never acts on a key meant for the next screen.
 void installScreenRules(QWidget *screen, std::function<void()> cancel, QWidget *firstFocus = nullptr);
 
 // What Esc and keypad "*" do on `screen` when that differs from what a close

@@ -2,10 +2,10 @@
 
 #include "controls/lqcommand.h"
 #include "platform/fonts.h"
+#include "platform/openaddress.h"
 #include "shell/frmabout.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
 #include <QUrl>
@@ -22,7 +22,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::MouseButtonRelease)
-            QDesktopServices::openUrl(QUrl(homePageAddress()));
+            openAddress(QUrl(homePageAddress()));
         return QObject::eventFilter(watched, event);
     }
 };
@@ -79,6 +79,13 @@ QLabel *makeLogo(QWidget *screen)
     label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(new LogoClick(label));
     return label;
+}
+
+void openLinksOnClick(QLabel *label)
+{
+    label->setCursor(Qt::PointingHandCursor);
+    label->setOpenExternalLinks(false);
+    QObject::connect(label, &QLabel::linkActivated, label, [](const QString &link) { openAddress(QUrl(link)); });
 }
 
 } // namespace xq

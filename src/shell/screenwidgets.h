@@ -28,7 +28,11 @@ LQCommand *makeButton(QWidget *screen, const QString &name, const QRect &geometr
                       const QColor &color, const QString &toolTip = QString());
 
 // lblLogo: the maker's name at the bottom right; a click opens the maker's
-// home page.
+// home page (outside kiosk mode, see openAddress).
 QLabel *makeLogo(QWidget *screen);
+
+// A label whose text holds a link (linkText): a click on the link opens it
+// through openAddress, with the hand pointer over the label.
+void openLinksOnClick(QLabel *label);
 
 } // namespace xq

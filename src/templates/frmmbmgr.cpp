@@ -38,6 +38,7 @@ frmMBMgr::frmMBMgr(QWidget *parent) : QWidget(parent)
     connect(LQCommand1[2], &LQCommand::Click, this, &frmMBMgr::deleteShown);
     connect(LQCommand1[3], &LQCommand::Click, this, &frmMBMgr::leave);
     installScreenRules(this, [this] { leave(); });
+    setKeyPreview(this, [this](QWidget *, QKeyEvent *event) { return templates->pageKey(event); });
     setKeypadPath(this, {{LQCommand1[0], LQCommand1[1]}, {LQCommand1[2]}, {LQCommand1[3]}});
     markDiscarding(LQCommand1[2]);
 

@@ -33,6 +33,7 @@ frmMBSel::frmMBSel(QWidget *parent) : QWidget(parent)
     templates = std::make_unique<TemplateBrowser>(this, cmdPrev, cmdNext);
 
     installScreenRules(this, [this] { cmdCancel_Click(); }, cmdOK);
+    setKeyPreview(this, [this](QWidget *, QKeyEvent *event) { return templates->pageKey(event); });
     // 上一个 and 下一个 page together; the greyed one hands the focus to the other.
     setKeypadPath(this, {{cmdPrev, cmdNext}, {cmdOK}, {cmdCancel}});
     connect(cmdPrev, &LQCommand::Click, this, [this] { templates->ShowPrevious(); });

@@ -4,6 +4,7 @@
 #include "platform/prompts.h"
 #include "templates/screenparts.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace xq {
@@ -97,6 +98,16 @@ void TemplateBrowser::ShowPrevious()
     if (p > 0)
         ShownTemplateId = TemplateIds[p - 1];
     ShowTemplate(ShownTemplateId);
+}
+
+bool TemplateBrowser::pageKey(const QKeyEvent *event)
+{
+    LQCommand *button = event->key() == Qt::Key_Left ? previous_ : event->key() == Qt::Key_Right ? next_ : nullptr;
+    if (!button)
+        return false;
+    if (button->isEnabled())
+        emit button->Click();
+    return true;
 }
 
 void TemplateBrowser::removeExtraSlots()

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QRect>
 
+class QKeyEvent;
 class QLabel;
 class QWidget;
 
@@ -33,6 +34,9 @@ public:
     void ShowTemplate(int id);
     void ShowNext();
     void ShowPrevious();
+    // Left and Right (keypad 4 and 6) page as the enabled 上一个 and 下一个 do,
+    // wherever the focus is; true when the key was one of them.
+    bool pageKey(const QKeyEvent *event);
 
     // Drops every slot image but imgXK(0) and the record set held.
     void unload();

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -87,6 +88,20 @@ const CancelCase kCases[] = {
          return static_cast<QWidget *>(c.main.get());
      },
      [](Cancel &, QWidget *) { Cancel::press(Qt::Key_Escape); }, false},
+    // Alt+F4 or a window manager's close button: 放弃游戏, not 退出程序.
+    {"ShootingWindowSystemClose",
+     [](Cancel &c) {
+         c.startShooting();
+         return static_cast<QWidget *>(c.main.get());
+     },
+     [](Cancel &c, QWidget *) {
+         QCloseEvent close;
+         QSpontaneKeyEvent::setSpontaneous(&close);
+         QCoreApplication::sendEvent(c.main->windowHandle(), &close);
+         // The close is refused first; its cancel follows.
+         static_cast<void>(QTest::qWaitFor([] { return appState().CurTemplateId == 0; }));
+     },
+     false},
     {"DigitalPhotoEsc",
      [](Cancel &c) {
          c.startShooting();

@@ -16,9 +16,9 @@ using namespace xq::test;
 namespace {
 
 const QString kScreenTitle = QStringLiteral("^星趣拍$");
-// 打印/ 浏览 on the main screen: a caption without the focus ring on it, shown
+// 关于大头贴 on the main screen: a caption without the focus ring on it, shown
 // also in a kiosk without an operator's PIN.
-const QRect kCaption(690, 273, 100, 32);
+const QRect kCaption(689, 193, 100, 33);
 
 // The camera's picture: one still, so every frame, and so every shot of the
 // same slot, is the same in every run.

@@ -110,10 +110,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     }
 
-    // The history, from 打印/浏览.
+    // The history, from 打印/浏览 (after the PIN, when the kiosk asks for it).
     frmPrint2 *openHistory()
     {
         emit main->cmdPrint->Click();
+        if (frmPin *prompt = shownPrompt()) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(prompt));
+            enterPin(prompt, kPin);
+        }
         auto *history = static_cast<frmPrint2 *>(shownScreen("xq::frmPrint2"));
         EXPECT_TRUE(history && QTest::qWaitForWindowActive(history));
         return history;
@@ -162,8 +166,8 @@ protected:
 };
 
 // Without a PIN a kiosk offers neither 退出程序 nor the template screens nor
-// 删除相片, and the keypad's walk never reaches them; outside kiosk mode, or
-// with a PIN, they are there.
+// the history with its 删除相片, and the keypad's walk never reaches them;
+// outside kiosk mode, or with a PIN, they are there.
 TEST_F(OperatorLock, OperatorButtonsAreHiddenOnlyInAKioskWithoutPin)
 {
     const struct {
@@ -172,7 +176,7 @@ TEST_F(OperatorLock, OperatorButtonsAreHiddenOnlyInAKioskWithoutPin)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "kiosk " << c.kiosk << " pin " << c.pin);
         start(c.kiosk, c.pin);
-        for (LQCommand *b : {main->cmdExit, main->cmdMBDesign, main->cmdMBManage})
+        for (LQCommand *b : {main->cmdExit, main->cmdPrint, main->cmdMBDesign, main->cmdMBManage})
             EXPECT_EQ(b->isVisible(), c.shown) << b->objectName().toStdString();
         QSet<QWidget *> reached;
         main->cmdBegin->setFocus();
@@ -181,6 +185,7 @@ TEST_F(OperatorLock, OperatorButtonsAreHiddenOnlyInAKioskWithoutPin)
             reached.insert(QApplication::focusWidget());
         }
         EXPECT_EQ(reached.contains(main->cmdExit), c.shown);
+        EXPECT_EQ(reached.contains(main->cmdPrint), c.shown);
         EXPECT_TRUE(reached.contains(main->cmdBegin)) << "the walk goes round";
 
         frmPrint2 *history = openHistory();
@@ -240,6 +245,7 @@ TEST_F(OperatorLock, TheRightPinLetsTheButtonAct)
         Typing typing;
     } cases[] = {{"design", Typing::KeypadNumLockOff},
                  {"manage", Typing::Keyboard},
+                 {"history", Typing::KeypadNumLockOff},
                  {"delete", Typing::Buttons},
                  {"exit", Typing::KeypadNumLockOn}};
     for (const auto &c : cases) {
@@ -247,10 +253,11 @@ TEST_F(OperatorLock, TheRightPinLetsTheButtonAct)
         start(true, true);
         const QString which = QLatin1String(c.name);
         frmPrint2 *history = which == QLatin1String("delete") ? openHistory() : nullptr;
-        LQCommand *button = which == QLatin1String("design")   ? main->cmdMBDesign
-                            : which == QLatin1String("manage") ? main->cmdMBManage
-                            : history                          ? history->cmdDel
-                                                               : main->cmdExit;
+        LQCommand *button = which == QLatin1String("design")    ? main->cmdMBDesign
+                            : which == QLatin1String("manage")  ? main->cmdMBManage
+                            : which == QLatin1String("history") ? main->cmdPrint
+                            : history                           ? history->cmdDel
+                                                                : main->cmdExit;
         frmPin *prompt = ask(button);
         ASSERT_TRUE(prompt);
         // A digit too many, taken back.
@@ -270,6 +277,8 @@ TEST_F(OperatorLock, TheRightPinLetsTheButtonAct)
             EXPECT_TRUE(shownScreen("xq::frmMBSet"));
         } else if (which == QLatin1String("manage")) {
             EXPECT_TRUE(shownScreen("xq::frmMBMgr"));
+        } else if (which == QLatin1String("history")) {
+            EXPECT_TRUE(shownScreen("xq::frmPrint2"));
         } else if (history) {
             ASSERT_EQ(ui->buttons.size(), 1);
             EXPECT_EQ(ui->buttons[0], Prompts::Buttons::YesNo);
@@ -293,7 +302,7 @@ TEST_F(OperatorLock, CancellingThePromptDoesNothing)
         [](frmPin *p) { QTest::mouseClick(p->cmdCancel, Qt::LeftButton); },
     };
     for (const auto &cancel : cancels) {
-        for (LQCommand *button : {main->cmdExit, main->cmdMBDesign, main->cmdMBManage}) {
+        for (LQCommand *button : {main->cmdExit, main->cmdPrint, main->cmdMBDesign, main->cmdMBManage}) {
             frmPin *prompt = ask(button);
             ASSERT_TRUE(prompt);
             type(prompt, kPin, Typing::KeypadNumLockOn);
@@ -302,6 +311,7 @@ TEST_F(OperatorLock, CancellingThePromptDoesNothing)
             EXPECT_TRUE(main->isVisible());
             EXPECT_FALSE(shownScreen("xq::frmMBSet"));
             EXPECT_FALSE(shownScreen("xq::frmMBMgr"));
+            EXPECT_FALSE(shownScreen("xq::frmPrint2"));
         }
         frmPrint2 *history = openHistory();
         ASSERT_TRUE(history);

@@ -8,11 +8,17 @@
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
 #include "platform/prompts.h"
+#include "platform/kiosk.h"
 #include "shell/screens.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
@@ -143,7 +149,7 @@ class ChainWalk : public Screens, public ::testing::WithParamInterface<ChainCase
 
 const ChainCase kChains[] = {
     {"MainIdle", [](Screens &s) { s.showMain(); }, "cmdBegin",
-     {"cmdExit", "chkDelay", "cmdAbout", "cmdPrint", "cmdBegin"}},
+     {"cmdMBDesign", "cmdMBManage", "cmdExit", "chkDelay", "cmdAbout", "cmdPrint", "cmdBegin"}},
     // As the frame selection leaves it: shot and switch on, start and print off.
     {"MainShooting",
      [](Screens &s) {
@@ -176,8 +182,9 @@ const ChainCase kChains[] = {
      {"LQCommand1_2", "LQCommand1_3", "LQCommand1_1"}},
 };
 
-// Down, keypad 2 and Tab walk the keypad path top to bottom and round; Up,
-// keypad 8 and Shift+Tab walk it back. Nothing else takes the focus.
+// Down, keypad 2 (Num Lock off or on) and Tab walk the keypad path top to
+// bottom and round; Up, keypad 8 and Shift+Tab walk it back. Nothing else
+// takes the focus.
 TEST_P(ChainWalk, KeysReachEveryEnabledKeypadButtonAndNothingElse)
 {
     const ChainCase &c = GetParam();
@@ -196,9 +203,11 @@ TEST_P(ChainWalk, KeysReachEveryEnabledKeypadButtonAndNothingElse)
         const QStringList &expected;
     } walks[] = {{"Down", Qt::Key_Down, Qt::NoModifier, c.down},
                  {"keypad 2", Qt::Key_Down, Qt::KeypadModifier, c.down},
+                 {"keypad 2, Num Lock on", Qt::Key_2, Qt::KeypadModifier, c.down},
                  {"Tab", Qt::Key_Tab, Qt::NoModifier, c.down},
                  {"Up", Qt::Key_Up, Qt::NoModifier, up},
                  {"keypad 8", Qt::Key_Up, Qt::KeypadModifier, up},
+                 {"keypad 8, Num Lock on", Qt::Key_8, Qt::KeypadModifier, up},
                  {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, up}};
     for (const auto &walk : walks) {
         QStringList seen;
@@ -232,7 +241,7 @@ TEST_F(Screens, AboutBoxByKeypadAndBack)
     EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
     EXPECT_EQ(focusName(), QStringLiteral("cmdBegin"));
     press(Qt::Key_Down);
-    EXPECT_EQ(focusName(), QStringLiteral("cmdExit"));
+    EXPECT_EQ(focusName(), QStringLiteral("cmdMBDesign"));
 }
 
 // A message box that closes gives the keyboard back to the screen under it.
@@ -281,6 +290,26 @@ TEST_F(Screens, DesignerPathFollowsItsGroups)
     EXPECT_FALSE(step->view()->isVisible());
     EXPECT_EQ(step->currentIndex(), chosen);
     EXPECT_EQ(focusName(), QStringLiteral("cobStep"));
+}
+
+// An open drop-down list (a window without rules of its own) takes keypad
+// 2 and 8 with Num Lock on as Down and Up: they move the highlight.
+TEST_F(Screens, AnOpenListMovesOnKeypadDigitsWithNumLockOn)
+{
+    QWidget *designer = open(ScreenId::TemplateDesigner);
+    auto *step = designer->findChild<QComboBox *>(QStringLiteral("cobStep"));
+    ASSERT_TRUE(step && step->count() > 2);
+    step->setCurrentIndex(0);
+    step->setFocus();
+    press(Qt::Key_Down);
+    ASSERT_TRUE(step->view()->isVisible());
+    ASSERT_EQ(step->view()->currentIndex().row(), 1);
+    QTest::keyClick(step->view(), Qt::Key_2, Qt::KeypadModifier);
+    EXPECT_EQ(step->view()->currentIndex().row(), 2);
+    QTest::keyClick(step->view(), Qt::Key_8, Qt::KeypadModifier);
+    EXPECT_EQ(step->view()->currentIndex().row(), 1);
+    QTest::keyClick(step->view(), Qt::Key_Escape);
+    EXPECT_EQ(step->currentIndex(), 0);
 }
 
 // ---- cancel keys ----------------------------------------------------------
@@ -410,8 +439,139 @@ TEST_P(Dialogs, CloseWithEscAndKeypadStarAndGiveTheFocusBack)
     EXPECT_EQ(QApplication::focusWidget()->window(), main.get());
 }
 
+// In a kiosk every kind of dialog has no title bar, so a window manager
+// gives it no minimise or close button, and stays above the screens; one
+// minimised all the same comes back. Outside kiosk mode dialogs keep the
+// window system's frame.
+TEST_P(Dialogs, InAKioskHaveNoTitleBarAndStayInFront)
+{
+    setPrompts(nullptr); // the real dialogs
+    showMain();
+    for (const bool kiosk : {true, false}) {
+        SCOPED_TRACE(kiosk ? "kiosk" : "desktop");
+        setKioskOption(kiosk);
+        Qt::WindowFlags flags;
+        bool cameBack = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            ASSERT_TRUE(dialog);
+            flags = dialog->windowHandle()->flags();
+            if (kiosk) {
+                dialog->setWindowState(Qt::WindowMinimized);
+                cameBack = QTest::qWaitFor([&] { return !(dialog->windowState() & Qt::WindowMinimized); });
+            }
+            dialog->close();
+        });
+        GetParam().ask(main.get());
+        EXPECT_EQ(bool(flags & Qt::FramelessWindowHint), kiosk);
+        EXPECT_EQ(bool(flags & Qt::WindowStaysOnTopHint), kiosk);
+        EXPECT_EQ(cameBack, kiosk);
+    }
+    setKioskOption(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryKind, Dialogs, ::testing::ValuesIn(kDialogs),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---- keys on the main screen ---------------------------------------------
+
+// Ticking 延时自拍 with Enter hands the focus to 拍照合成: the next Enter
+// shoots instead of unticking the box.
+TEST_F(Screens, EnterAfterTickingTheSelfTimerShoots)
+{
+    appState().CurTemplateId = 2;
+    main->cmdShot->setEnabled(true);
+    main->cmdSwitch->setEnabled(true);
+    showMain();
+    main->chkDelay->setChecked(false);
+    main->chkDelay->setFocus();
+    QSignalSpy shots(main.get(), &frmXqpai::shotRequested);
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(main->chkDelay->isChecked());
+    EXPECT_EQ(focusName(), QStringLiteral("cmdShot"));
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(main->chkDelay->isChecked());
+    EXPECT_EQ(shots.count(), 1);
+}
+
+// A second Enter that the window system still delivers to the main screen
+// after 开始制作 handed over (the template selection not yet active) opens
+// no second template selection.
+TEST_F(Screens, AKeyForAScreenThatHandedOverOpensNoSecondCopy)
+{
+    showMain();
+    ASSERT_EQ(focusName(), QStringLiteral("cmdBegin"));
+    QTest::keyClick(main->windowHandle(), Qt::Key_Return);
+    ASSERT_FALSE(main->isVisible());
+    QTest::keyClick(main->windowHandle(), Qt::Key_Return);
+    waitForFront(QStringLiteral("frmMBSel"));
+    int selections = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        selections += w->objectName() == QLatin1String("frmMBSel");
+    EXPECT_EQ(selections, 1);
+}
+
+// ---- addresses --------------------------------------------------------------
+
+// Records the addresses the desktop would be asked to open.
+class AddressOpener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &address) { opened << address; }
+};
+
+// The maker's name on the main and template screens, the about box's home
+// page and mail lines and the banner's links open the desktop's browser or
+// mail program; a kiosk opens no other program.
+TEST_F(Screens, AKioskOpensNoOtherProgram)
+{
+    const struct {
+        const char *name;
+        void (*click)(Screens &);
+    } links[] = {
+        {"main screen's logo", [](Screens &s) { QTest::mouseClick(s.main->lblLogo, Qt::LeftButton); }},
+        {"template selection's logo",
+         [](Screens &s) {
+             QWidget *selection = s.open(ScreenId::TemplateSelect);
+             QTest::mouseClick(selection->findChild<QLabel *>(QStringLiteral("lblLogo")), Qt::LeftButton);
+             selection->close();
+             s.main->show();
+         }},
+        {"about box's home page",
+         [](Screens &s) {
+             emit s.main->cmdAbout->Click();
+             QWidget *about = waitForFront(QStringLiteral("frmAbout"));
+             auto *web = about->findChild<QLabel *>(QStringLiteral("Label1"));
+             emit web->linkActivated(QStringLiteral("https://xingqu.example.org/"));
+             auto *mail = about->findChild<QLabel *>(QStringLiteral("lblWeb"));
+             emit mail->linkActivated(QStringLiteral("mailto:studio@xingqu.example.org"));
+             about->close();
+         }},
+        {"banner's link",
+         [](Screens &s) {
+             emit s.main->findChild<QTextBrowser *>()->anchorClicked(QUrl(QStringLiteral("https://ad.example.org/")));
+         }},
+    };
+    AddressOpener opener;
+    for (const char *scheme : {"https", "mailto"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &opener, "open");
+    showMain();
+    for (const bool kiosk : {true, false}) {
+        setKioskOption(kiosk);
+        for (const auto &link : links) {
+            SCOPED_TRACE(testing::Message() << link.name << (kiosk ? " in a kiosk" : " on a desktop"));
+            opener.opened.clear();
+            link.click(*this);
+            EXPECT_EQ(opener.opened.isEmpty(), kiosk);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return main->isVisible() && main->isEnabled(); }));
+        }
+    }
+    setKioskOption(false);
+    for (const char *scheme : {"https", "mailto"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
 
 // ---- close paths ----------------------------------------------------------
 
@@ -569,3 +729,5 @@ TEST(MessageBoxes, SpeakChineseAndCarryTheirTitles)
 }
 
 } // namespace
+
+#include "screenrules_test.moc"

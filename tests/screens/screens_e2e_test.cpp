@@ -151,9 +151,10 @@ TEST_F(StudioByKeys, MainScreenAboutBoxAndTemplateSelection)
     EXPECT_EQ(pixelsNear(idle, cmdShot.translated(main()), QColor(0, 255, 255)), 0);
     EXPECT_GT(pixelsNear(idle, cmdMBDesign.translated(main()), QColor(0, 255, 0)), 0);
 
-    walk({"Down", "KP_Down", "Down", "KP_Down", "Down"}, {cmdExit, chkDelay, cmdAbout, cmdPrint, cmdBegin},
-         mainButtons);
-    walk({"Up", "KP_Up", "Up", "KP_Up", "Up"}, {cmdPrint, cmdAbout, chkDelay, cmdExit, cmdBegin}, mainButtons);
+    walk({"Down", "KP_Down", "Down", "KP_Down", "Down", "KP_Down", "Down"},
+         {cmdMBDesign, cmdMBManage, cmdExit, chkDelay, cmdAbout, cmdPrint, cmdBegin}, mainButtons);
+    walk({"Up", "KP_Up", "Up", "KP_Up", "Up", "KP_Up", "Up"},
+         {cmdPrint, cmdAbout, chkDelay, cmdExit, cmdMBManage, cmdMBDesign, cmdBegin}, mainButtons);
 
     walk({"KP_Up", "KP_Up"}, {cmdPrint, cmdAbout}, mainButtons);
     studio.key(QStringLiteral("KP_Enter"));
@@ -169,8 +170,7 @@ TEST_F(StudioByKeys, MainScreenAboutBoxAndTemplateSelection)
     studio.key(QStringLiteral("KP_Divide"));
     EXPECT_TRUE(mainFocusOn(cmdBegin));
 
-    studio.key(QStringLiteral("Down"));
-    ASSERT_TRUE(mainFocusOn(cmdExit));
+    walk({"Down", "Down", "Down"}, {cmdMBDesign, cmdMBManage, cmdExit}, mainButtons);
     studio.key(QStringLiteral("KP_Enter"));
     ASSERT_TRUE(program->waitForFinished(10000));
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);

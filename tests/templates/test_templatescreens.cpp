@@ -10,6 +10,7 @@
 #include "templates/frmmbset.h"
 #include "templates/templatebrowser.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -65,15 +66,31 @@ TEST_F(TemplateScreens, SelectionPagesInDatabaseOrderAndDisablesAtTheEnds)
     expectShown(2, true, false);
     EXPECT_TRUE(screen->cmdPrev->hasFocus());
     click(screen->cmdPrev);
-    // The paging pair is one group: Left and Right inside it, Down and Up
-    // between it and the buttons below.
-    screen->cmdPrev->setFocus();
-    QTest::keyClick(screen->cmdPrev, Qt::Key_Right);
-    EXPECT_TRUE(screen->cmdNext->hasFocus());
+    // Left and Right page, wherever the focus is: the arrows, and keypad 4
+    // and 6 with Num Lock off or on. At an end they do nothing.
+    screen->cmdOK->setFocus();
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int shown;
+    } pages[] = {{"Right", Qt::Key_Right, Qt::NoModifier, 2},
+                 {"Right at the end", Qt::Key_Right, Qt::NoModifier, 2},
+                 {"keypad 4, Num Lock off", Qt::Key_Left, Qt::KeypadModifier, 1},
+                 {"keypad 4, Num Lock on", Qt::Key_4, Qt::KeypadModifier, 0},
+                 {"keypad 6, Num Lock on", Qt::Key_6, Qt::KeypadModifier, 1},
+                 {"Left", Qt::Key_Left, Qt::NoModifier, 0}};
+    for (const auto &page : pages) {
+        QTest::keyClick(QApplication::focusWidget(), page.key, page.modifiers);
+        EXPECT_EQ(screen->templates->ShownTemplateId, kThree[page.shown].id) << page.name;
+    }
+    // The paging pair is one group: Down and Up between it and the buttons
+    // below.
+    screen->cmdNext->setFocus();
     QTest::keyClick(screen->cmdNext, Qt::Key_Down);
     EXPECT_TRUE(screen->cmdOK->hasFocus());
     QTest::keyClick(screen->cmdOK, Qt::Key_Up);
-    EXPECT_TRUE(screen->cmdPrev->hasFocus());
+    EXPECT_TRUE(screen->cmdNext->hasFocus());
     EXPECT_TRUE(seams.messages.isEmpty());
     screen->close();
 }
