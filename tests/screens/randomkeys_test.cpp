@@ -8,16 +8,26 @@
 #include "platform/operatorpin.h"
 #include "platform/settings.h"
 #include "shell/appstate.h"
+#include "shell/operatorlock.h"
 #include "shell/screens.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
+#include <QPainter>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace xq;
 using namespace xq::test;
@@ -61,20 +71,121 @@ bool idle(const frmXqpai &main)
            main.cmdBegin->isEnabled() && main.cmdPrint->isEnabled();
 }
 
-// 2,000 random keypad presses (fixed seed) on the real studio with the
-// virtual camera, scripted prompts and printer, from the idle main screen;
-// then Esc alone, pressed a bounded number of times, reaches the idle main
-// screen again. Outside kiosk mode only pressing 退出程序 is left out, since it
-// ends the program; a kiosk with an operator's PIN asks for the PIN there (and
-// at 删除相片), which random keys do not know. The keys are pressed from the
-// event loop, so a screen that opens a modal window of its own still gets the
-// next key.
-void walkTheKeypad(bool kioskWithPin)
+// Every key of the keyboard a guest may reach: letters, the digit row,
+// function keys, the editing and navigation keys, Esc, and the keypad's.
+std::vector<Qt::Key> wholeKeyboard()
+{
+    std::vector<Qt::Key> keys(std::begin(kKeypad), std::end(kKeypad));
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
+        keys.push_back(Qt::Key(k));
+    for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k)
+        keys.push_back(Qt::Key(k));
+    for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Backspace, Qt::Key_Return,
+                      Qt::Key_Space, Qt::Key_Menu, Qt::Key_Print, Qt::Key_Pause})
+        keys.push_back(k);
+    return keys;
+}
+
+// How a walk presses its keys.
+struct Walk {
+    bool kioskWithPin = false;
+    bool wholeKeyboard = false; // else the keypad alone
+    quint32 seed = 18;
+    int keys = 2000;
+};
+
+// A small frame library: two categories of frames with a white window, and
+// no thumbnails or masks made yet, as on a fresh program folder.
+void writeFrameLibrary(const QString &programFolder)
+{
+    const QColor borders[] = {QColor(220, 60, 60), QColor(60, 160, 220), QColor(240, 200, 40)};
+    for (const QString &category : {QStringLiteral("花边"), QStringLiteral("卡通")}) {
+        ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("/bkg/") + category));
+        for (int i = 0; i < 3; ++i) {
+            QImage frame(640, 480, QImage::Format_RGB888);
+            frame.fill(borders[i]);
+            QPainter(&frame).fillRect(QRect(60 + 20 * i, 50, 500 - 40 * i, 380), Qt::white);
+            ASSERT_TRUE(frame.save(QStringLiteral("%1/bkg/%2/frame%3.bmp").arg(programFolder, category).arg(i), "BMP"));
+        }
+    }
+}
+
+// Every file under `root` with its size and modification time, by relative
+// path; folders whose relative path starts with one of `skipped` are left out.
+QMap<QString, QString> fileStamps(const QString &root, const QStringList &skipped)
+{
+    QMap<QString, QString> stamps;
+    QDirIterator files(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file(files.next());
+        const QString relative = QDir(root).relativeFilePath(file.filePath());
+        if (std::any_of(skipped.begin(), skipped.end(), [&](const QString &s) { return relative.startsWith(s); }))
+            continue;
+        stamps.insert(relative, QStringLiteral("%1 %2").arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch()));
+    }
+    return stamps;
+}
+
+// The frame library's own caches, made on first use of a frame: thumbnails
+// ("s…") and masks ("m…") beside the frames.
+bool isFrameCompanion(const QString &relative)
+{
+    if (!relative.startsWith(QLatin1String("bkg/")))
+        return false;
+    const QString name = QFileInfo(relative).fileName();
+    return name.startsWith(QLatin1Char('s')) || name.startsWith(QLatin1Char('m'));
+}
+
+// What the walk changed that it may not: files of the program folder outside
+// the photo sets, the export folder and the frame caches, and settings other
+// than the print counts.
+QStringList forbiddenChanges(const QMap<QString, QString> &before, const QMap<QString, QString> &after)
+{
+    QStringList changes;
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (before.value(it.key()) != it.value() && !isFrameCompanion(it.key()))
+            changes << it.key();
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!after.contains(it.key()))
+            changes << it.key() + QStringLiteral(" (removed)");
+    return changes;
+}
+
+QMap<QString, QString> storedSettings()
+{
+    QMap<QString, QString> values;
+    const QStringList counts{QStringLiteral("printcount"), QStringLiteral("paperleft")};
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("xqpai"), QStringLiteral("xqpai"));
+    store.beginGroup(QStringLiteral("config"));
+    for (const QString &key : store.childKeys())
+        if (!counts.contains(key))
+            values.insert(key, store.value(key).toString());
+    return values;
+}
+
+// Random key presses (a fixed seed) on the real studio with the virtual
+// camera, scripted prompts and printer, from the idle main screen; then Esc
+// alone, pressed a bounded number of times, reaches the idle main screen
+// again. Outside kiosk mode only pressing 退出程序 is left out, since it ends
+// the program; a kiosk with an operator's PIN asks for the PIN there (and at
+// the operator's other buttons), which random keys do not know, so nothing of
+// the operator's may happen: no operator's screen, no quitting, no set
+// deleted, no file written outside the photo sets and the export folder. The
+// keys are pressed from the event loop, so a screen that opens a modal window
+// of its own still gets the next key.
+void walk(const Walk &how)
 {
     qputenv("XQPAI_CAMERA", "test");
-    setKioskOption(kioskWithPin);
-    ASSERT_TRUE(setOperatorPin(kioskWithPin ? QStringLiteral("80417263") : QString()));
+    QTemporaryDir dataHome; // where a wallpaper would be written
+    const QByteArray previousDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome.path().toLocal8Bit());
+    setKioskOption(how.kioskWithPin);
+    ASSERT_TRUE(setOperatorPin(how.kioskWithPin ? QStringLiteral("80417263") : QString()));
+    int quits = 0;
+    setOperatorQuit([&quits] { ++quits; });
     PhotoSetFolder sets;
+    if (how.wholeKeyboard)
+        writeFrameLibrary(sets.folder.path());
     ScriptedSeams seams;
     PrinterScript paper;
     QStringList wallpapers;
@@ -87,19 +198,27 @@ void walkTheKeypad(bool kioskWithPin)
     registerTemplateScreens();
     registerFrameScreens();
     registerPrintScreen();
+    const QStringList setsAndExports{QStringLiteral("photo/"), QStringLiteral("export/")};
     auto main = std::make_unique<frmXqpai>();
     setMainScreen(main.get());
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     ASSERT_TRUE(idle(*main));
+    // What the studio itself writes at its start (the skin picture) is not
+    // the guests'.
+    const auto filesBefore = fileStamps(sets.folder.path(), setsAndExports);
+    const auto settingsBefore = storedSettings();
 
-    constexpr int kRandomKeys = 2000, kMostEscapes = 40;
-    QRandomGenerator random(18);
+    const std::vector<Qt::Key> keys = how.wholeKeyboard ? wholeKeyboard()
+                                                        : std::vector<Qt::Key>(std::begin(kKeypad), std::end(kKeypad));
+    constexpr int kMostEscapes = 40;
+    QRandomGenerator random(how.seed);
     int sent = 0, escapes = 0;
     bool done = false;
     QString stranded;
-    QStringList trail;
-    QSet<QString> visited; // the windows the keys went to
+    QStringList trail, operatorSteps;
+    QSet<QString> visited;  // the windows the keys went to
+    QSet<QString> shotSets; // sets that held a shot when looked at
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
         QWidget *window = keyboardWindow();
@@ -107,21 +226,44 @@ void walkTheKeypad(bool kioskWithPin)
             stranded = QStringLiteral("no window has the keyboard after key %1 (%2); main visible %3 enabled %4 begin %5 print %6")
                            .arg(sent).arg(trail.join(' ')).arg(main->isVisible()).arg(main->isEnabled())
                            .arg(main->cmdBegin->isEnabled()).arg(main->cmdPrint->isEnabled());
-        if (sent < kRandomKeys) {
+        if (how.kioskWithPin) {
+            for (const QWidget *w : QApplication::topLevelWidgets()) {
+                const QString name = QString::fromLatin1(w->metaObject()->className());
+                const bool history = name == QLatin1String("xq::frmPrint2") && appState().BrowseOnly;
+                if (operatorSteps.size() < 3 && w->isVisible() && (history || name == QLatin1String("xq::frmMBSet") ||
+                                       name == QLatin1String("xq::frmMBMgr")))
+                    operatorSteps << QStringLiteral("%1 shown after key %2 (%3)").arg(name).arg(sent).arg(trail.join(' '));
+            }
+            if (!appState().PhotoSetPath.isEmpty() && QFileInfo::exists(appState().PhotoSetPath + QStringLiteral("1.bmp")))
+                shotSets.insert(appState().PhotoSetPath);
+        }
+        if (sent < how.keys) {
             ++sent;
-            Qt::Key key = kKeypad[random.bounded(int(std::size(kKeypad)))];
+            Qt::Key key = keys[size_t(random.bounded(int(keys.size())))];
+            Qt::KeyboardModifiers modifiers = Qt::KeypadModifier;
+            if (how.wholeKeyboard) {
+                // Mostly plain keys, some held with Shift, Ctrl, Alt or Ctrl+Alt.
+                const Qt::KeyboardModifiers chords[] = {Qt::NoModifier, Qt::NoModifier, Qt::NoModifier,
+                                                        Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier,
+                                                        Qt::ControlModifier, Qt::AltModifier,
+                                                        Qt::ControlModifier | Qt::AltModifier};
+                modifiers = chords[random.bounded(int(std::size(chords)))];
+                if (std::find(std::begin(kKeypad), std::end(kKeypad), key) != std::end(kKeypad) &&
+                    random.bounded(2))
+                    modifiers |= Qt::KeypadModifier;
+            }
             // 退出程序 ends the program, as it should: that one press is
             // left out, the focus moves on instead.
-            if (!kioskWithPin && QApplication::focusWidget() == main->cmdExit &&
+            if (!how.kioskWithPin && QApplication::focusWidget() == main->cmdExit &&
                 (key == Qt::Key_Enter || key == Qt::Key_Slash))
                 key = Qt::Key_Down;
-            trail << QStringLiteral("%1@%2").arg(QKeySequence(key).toString(),
+            trail << QStringLiteral("%1@%2").arg(QKeySequence(key | modifiers).toString(),
                                                  QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
             if (trail.size() > 12)
                 trail.removeFirst();
             if (window) {
                 visited.insert(window->objectName());
-                QTest::keyClick(window->windowHandle(), key, Qt::KeypadModifier);
+                QTest::keyClick(window->windowHandle(), key, modifiers);
             }
             return;
         }
@@ -147,12 +289,25 @@ void walkTheKeypad(bool kioskWithPin)
     EXPECT_TRUE(stranded.isEmpty()) << stranded.toStdString();
     // The walk went beyond the main screen.
     EXPECT_GE(visited.size(), 3) << QStringList(visited.begin(), visited.end()).join(' ').toStdString();
-    qInfo() << "keys went to" << visited;
-    if (kioskWithPin) {
+    qInfo() << "keys went to" << visited << "sets with shots" << shotSets.size();
+    if (how.kioskWithPin) {
         EXPECT_TRUE(visited.contains(QStringLiteral("frmPin"))) << "the walk met the PIN prompt";
+        EXPECT_TRUE(operatorSteps.isEmpty()) << operatorSteps.join('\n').toStdString();
+        EXPECT_EQ(quits, 0);
+        for (const QString &set : shotSets)
+            EXPECT_TRUE(QFileInfo::exists(set + QStringLiteral("1.bmp"))) << set.toStdString();
     }
     EXPECT_TRUE(idle(*main));
     EXPECT_EQ(QApplication::activeWindow(), main.get());
+    if (how.wholeKeyboard) {
+        // Only the walk's own sets and exports, the frame caches and the
+        // print counts may have changed; nothing went to the desktop.
+        const QStringList changed = forbiddenChanges(filesBefore, fileStamps(sets.folder.path(), setsAndExports));
+        EXPECT_TRUE(changed.isEmpty()) << changed.join(' ').toStdString();
+        EXPECT_EQ(storedSettings(), settingsBefore);
+        EXPECT_TRUE(folderEntries(dataHome.path()).isEmpty()) << folderEntries(dataHome.path()).join(' ').toStdString();
+        EXPECT_TRUE(wallpapers.isEmpty());
+    }
 
     main.reset();
     setMainScreen(nullptr);
@@ -161,16 +316,29 @@ void walkTheKeypad(bool kioskWithPin)
     setKioskOption(false);
     setOperatorPin(QString());
     resetOperatorPinLock();
+    setOperatorQuit({});
+    qputenv("XDG_DATA_HOME", previousDataHome);
 }
 
 TEST(RandomKeys, EscAloneReachesTheIdleMainScreenAfterTwoThousandKeypadKeys)
 {
-    walkTheKeypad(false);
+    walk({});
 }
 
 TEST(RandomKeys, AKioskWithAPinIsNeverStrandedInThePinPrompt)
 {
-    walkTheKeypad(true);
+    walk({.kioskWithPin = true});
 }
+
+// The whole keyboard, chords included, on a kiosk with a PIN and a frame
+// library whose masks are made while the keys go on.
+class WholeKeyboard : public ::testing::TestWithParam<quint32> {};
+
+TEST_P(WholeKeyboard, AKioskGuestNeitherCrashesNorBypassesThePinNorWritesOutsideTheSets)
+{
+    walk({.kioskWithPin = true, .wholeKeyboard = true, .seed = GetParam(), .keys = 3000});
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WholeKeyboard, ::testing::Values(7u, 29u, 4242u));
 
 } // namespace
