@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <algorithm>
 
@@ -28,6 +29,7 @@ constexpr int kOpen = 0, kUp = 1, kLeft = 2, kFit = 3, kRight = 4, kZoomIn = 5, 
 constexpr qreal kWidestPhoto = 2048;
 constexpr qreal kNarrowestPhoto = 100;
 constexpr int kNarrowestResize = 160;
+constexpr int kPressedLookMs = 120;
 
 // The photo box keeps what was last drawn into it: moving or resizing it
 // without a repaint shows the earlier drawing at the new place.
@@ -183,16 +185,18 @@ void DigitalPhoto::setPressedLook(int index, bool pressed)
 
 void DigitalPhoto::imgAnNiu_Click(int index)
 {
+    // The button looks pressed for a moment after the step: the look comes
+    // back from the event loop, never from a loop of its own that a screen
+    // closed meanwhile could be deleted under.
     setPressedLook(index, true);
-    QApplication::processEvents();
+    QLabel *button = imgAnNiu[index];
+    QTimer::singleShot(kPressedLookMs, button, [button] { button->setFrameStyle(QFrame::NoFrame); });
     const qreal by = step();
     QRectF &g = imgPhoto.geometry;
     switch (index) {
     case kOpen:
-        if (!openPhoto()) {
-            setPressedLook(index, false);
+        if (!openPhoto())
             return;
-        }
         break;
     case kFit: FitPhoto(); break;
     case kUp: g.moveTop(g.top() - by); break;
@@ -203,7 +207,6 @@ void DigitalPhoto::imgAnNiu_Click(int index)
     case kZoomOut: ZoomPhotoOut(); break;
     default: break;
     }
-    setPressedLook(index, false);
     const bool moved = index == kUp || index == kDown || index == kLeft || index == kRight;
     SyncPhotoBox(!moved);
 }
@@ -281,7 +284,6 @@ void DigitalPhoto::SyncPhotoBox(bool repaint)
     picPhotoShow->setGeometry(imgPhoto.geometry.toRect());
     if (repaint)
         static_cast<PhotoBox *>(picPhotoShow)->draw(imgPhoto.picture);
-    QApplication::processEvents();
 }
 
 void DigitalPhoto::resetForNextSlot()
