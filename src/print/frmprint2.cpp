@@ -278,6 +278,10 @@ void frmPrint2::load()
         }
         shareCode->showSet(state.PhotoSetPath);
     }
+    // The wallpaper is the booth's own desktop, and setting it starts one of
+    // the desktop's programs: neither is a kiosk guest's.
+    if (kioskMode())
+        cmdWP->hide();
     SetNumLock(false);
     ShowSkin(this, currentSkinId());
 

@@ -857,6 +857,19 @@ TEST_F(PrintScreen, WallpaperOfThePhotoOrTheSheetAndItsFailures)
     EXPECT_EQ(ui->messages.last(), QStringLiteral("墙纸设置失败！\r\n相片合成失败，请检查相片文件是否还在。"));
 }
 
+// A kiosk's guest does not set the booth's own desktop, which would also
+// start one of the desktop's programs.
+TEST_F(PrintScreen, AKioskOffersNoWallpaper)
+{
+    shootSet(2, 2);
+    for (const bool kiosk : {false, true}) {
+        SCOPED_TRACE(kiosk);
+        setKioskOption(kiosk);
+        frmPrint2 &s = open();
+        EXPECT_EQ(s.cmdWP->isVisible(), !kiosk);
+    }
+}
+
 TEST_F(PrintScreen, SaveWritesTheSheetOnlyWhenAPathIsChosen)
 {
     const QString set = shootSet(2, 2);
