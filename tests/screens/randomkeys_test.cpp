@@ -184,8 +184,10 @@ void walk(const Walk &how)
     int quits = 0;
     setOperatorQuit([&quits] { ++quits; });
     PhotoSetFolder sets;
-    if (how.wholeKeyboard)
+    if (how.wholeKeyboard) {
         writeFrameLibrary(sets.folder.path());
+        ASSERT_TRUE(QDir().mkpath(sets.folder.file(QStringLiteral("photo")))); // as the studio's start makes it
+    }
     ScriptedSeams seams;
     PrinterScript paper;
     QStringList wallpapers;
@@ -209,8 +211,7 @@ void walk(const Walk &how)
     const auto filesBefore = fileStamps(sets.folder.path(), setsAndExports);
     const auto settingsBefore = storedSettings();
 
-    const std::vector<Qt::Key> keys = how.wholeKeyboard ? wholeKeyboard()
-                                                        : std::vector<Qt::Key>(std::begin(kKeypad), std::end(kKeypad));
+    const std::vector<Qt::Key> keys = wholeKeyboard();
     constexpr int kMostEscapes = 40;
     QRandomGenerator random(how.seed);
     int sent = 0, escapes = 0;
@@ -239,9 +240,13 @@ void walk(const Walk &how)
         }
         if (sent < how.keys) {
             ++sent;
-            Qt::Key key = keys[size_t(random.bounded(int(keys.size())))];
+            // Half of a whole-keyboard walk is the keypad, as a guest would
+            // mostly press it, so that the walk gets as far as the shots.
+            const bool keypad = !how.wholeKeyboard || random.bounded(2);
+            Qt::Key key = keypad ? kKeypad[random.bounded(int(std::size(kKeypad)))]
+                                 : keys[size_t(random.bounded(int(keys.size())))];
             Qt::KeyboardModifiers modifiers = Qt::KeypadModifier;
-            if (how.wholeKeyboard) {
+            if (!keypad) {
                 // Mostly plain keys, some held with Shift, Ctrl, Alt or Ctrl+Alt.
                 const Qt::KeyboardModifiers chords[] = {Qt::NoModifier, Qt::NoModifier, Qt::NoModifier,
                                                         Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier,
