@@ -191,10 +191,11 @@ TEST_F(OperatorLock, OperatorButtonsAreHiddenOnlyInAKioskWithoutPin)
         frmPrint2 *history = openHistory();
         ASSERT_TRUE(history);
         EXPECT_EQ(history->cmdDel->isVisible(), c.shown);
-        // The focus passes a hidden 删除相片 by.
-        history->cmdWP->setFocus();
+        // The focus passes a hidden 删除相片 by (and a kiosk's hidden 设为墙纸).
+        history->cmdReshot->setFocus();
         QTest::keyClick(history->windowHandle(), Qt::Key_Down);
-        EXPECT_EQ(QApplication::focusWidget(), c.shown ? static_cast<QWidget *>(history->cmdDel) : history->cmdEdit);
+        QWidget *next = c.shown ? static_cast<QWidget *>(history->cmdDel) : history->cmdEdit;
+        EXPECT_EQ(QApplication::focusWidget(), c.kiosk ? next : history->cmdWP);
         closeWindowsExcept(nullptr);
         main.reset();
     }
