@@ -197,15 +197,24 @@ void makePrivateWithin(const QString &path, int depth)
 
 bool makePrivate(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const QByteArray name = QFile::encodeName(path);
+    struct stat named;
+    // Only a regular file or folder is opened: opening a device can act.
+    if (::lstat(name.constData(), &named) != 0 || named.st_uid != ::geteuid()
+        || !(S_ISREG(named.st_mode) || S_ISDIR(named.st_mode)))
         return false;
-    struct stat st;
-    const bool own = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
-    if (own && (st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 07700) != 0)
+    if ((named.st_mode & 077) == 0)
+        return S_ISDIR(named.st_mode);
+    // Changed through a descriptor of what was looked at, so a link put in
+    // its place meanwhile is not followed.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened;
+    const bool same = fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+    if (fd < 0 || (same && ::fchmod(fd, opened.st_mode & 07700) != 0))
         logWarning(QStringLiteral("cannot make %1 private: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    ::close(fd);
-    return own && S_ISDIR(st.st_mode);
+    if (fd >= 0)
+        ::close(fd);
+    return S_ISDIR(named.st_mode);
 }
 
 void makeStudioFilesPrivate()

@@ -110,6 +110,9 @@ TEST_F(PrivateFiles, StartNarrowsWhatEarlierRunsLeftOpen)
     const QString foreign = elsewhere.filePath(QStringLiteral("notes.txt"));
     writeOpenFile(foreign, 0644);
     ASSERT_TRUE(QFile::link(foreign, program.file(QStringLiteral("photo/20240101120000/2.bmp"))));
+    // Nor is anything but a file or folder opened: a pipe would wait.
+    const QString pipe = program.file(QStringLiteral("photo/20240101120000/3.bmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
 
     makeStudioFilesPrivate();
 
@@ -129,6 +132,7 @@ TEST_F(PrivateFiles, StartNarrowsWhatEarlierRunsLeftOpen)
         {program.file(QStringLiteral("bkg/flowers/rose.jpg")), 0644},
         {program.file(QStringLiteral("dttMB.dat")), 0644},
         {foreign, 0644},
+        {pipe, 0644},
     };
     for (const auto &c : cases)
         EXPECT_EQ(modeOf(c.path), c.mode) << c.path.toStdString();
