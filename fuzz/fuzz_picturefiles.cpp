@@ -2,19 +2,17 @@
 // the loader (even: LoadFramePicture, odd: LoadBitmapFile), the rest is the
 // file. Beyond crashes and memory errors it checks the loaders' promises: a
 // failure keeps the target and explains itself, and no "pic.tmp" is left.
+#include "fuzzrun.h"
+
 #include "imaging/picturefiles.h"
 #include "platform/paths.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-QTemporaryDir *programDir;
 
 QImage sentinel()
 {
@@ -27,12 +25,7 @@ QImage sentinel()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // The application object finds the image format plugins (JPEG, GIF, ICO).
-    static QCoreApplication app(*argc, *argv);
-    // The readers' complaints about broken files would only slow the run.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    programDir = new QTemporaryDir;
-    qputenv("XQPAI_HOME", programDir->path().toLocal8Bit());
+    xq::fuzz::prepareRun(argc, argv);
     return 0;
 }
 
@@ -40,13 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const QString input = programDir->filePath(QStringLiteral("input"));
-    {
-        QFile file(input);
-        if (!file.open(QIODevice::WriteOnly))
-            std::abort();
-        file.write(reinterpret_cast<const char *>(data + 1), qint64(size - 1));
-    }
+    const QString input = xq::programFile(QStringLiteral("input"));
+    xq::fuzz::writeInput(input, data + 1, size - 1);
     QImage target = sentinel();
     QString error;
     const bool loaded = (data[0] & 1) ? xq::LoadBitmapFile(target, input, &error)

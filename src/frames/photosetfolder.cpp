@@ -1,5 +1,7 @@
 #include "frames/photosetfolder.h"
 
+#include "platform/paths.h"
+
 #include <QDir>
 
 namespace xq {
@@ -11,7 +13,7 @@ QString CreatePhotoSetFolder(const QString &photoFolder, const QDateTime &now, Q
     // bound only keeps a folder that refuses every name from looping forever.
     for (int second = 0; second < 24 * 60 * 60; ++second) {
         const QString name = now.addSecs(second).toString(QStringLiteral("yyyyMMddHHmmss"));
-        if (photo.mkdir(name))
+        if (makeNewPrivateFolder(photo.filePath(name)))
             return photo.filePath(name) + QLatin1Char('/');
         if (!photo.exists(name))
             break; // free, yet it cannot be made

@@ -144,10 +144,10 @@ const Palette256 &palette256()
 
 } // namespace
 
-bool readPictureFileBytes(const QString &fileName, QByteArray &bytes, QString *error)
+bool readPictureFileBytes(const QString &fileName, QByteArray &bytes, QString *error, qint64 maxBytes)
 {
     QByteArray content;
-    if (!readRegularFile(fileName, MaxPictureFileBytes, content, error))
+    if (!readRegularFile(fileName, maxBytes, content, error))
         return false;
     if (content.isEmpty())
         return failWith(error, QStringLiteral("%1 is empty").arg(fileName));
@@ -184,10 +184,10 @@ QByteArray unscrambleFramePicture(const QByteArray &scrambledFile)
     return picture;
 }
 
-bool readFramePictureBytes(const QString &fileName, QByteArray &picture, QString *error)
+bool readFramePictureBytes(const QString &fileName, QByteArray &picture, QString *error, qint64 maxBytes)
 {
     QByteArray bytes;
-    if (!readPictureFileBytes(fileName, bytes, error))
+    if (!readPictureFileBytes(fileName, bytes, error, maxBytes))
         return false;
     if (!bytes.startsWith(kMarker)) {
         picture = std::move(bytes);
@@ -208,7 +208,7 @@ bool LoadFramePicture(QImage &target, const QString &fileName, QString *error)
 bool LoadFrameDIB(ClsDIB &surface, const QString &fileName, QString *error)
 {
     QByteArray bytes;
-    if (!readFramePictureBytes(fileName, bytes, error))
+    if (!readFramePictureBytes(fileName, bytes, error, MaxShotFileBytes))
         return false;
     detail::Bitmap24Rows rows;
     if (!detail::plainBitmap24(bytes, rows)) {

@@ -7,6 +7,15 @@ namespace xq {
 
 class ClsDIB;
 
+// Picture files are read whole into memory; one larger than this (far above
+// any frame or photo) is refused before anything is read.
+inline constexpr qint64 MaxPictureFileBytes = qint64(256) << 20;
+// A shot is the preview's copy, normally 640 × 480 at 24 bits (900 KB), or
+// what the editor wrote back in its place; 8 MB leaves room for a shot many
+// times that size, and the share server never reads a file of gigabytes
+// for a guest's phone.
+inline constexpr qint64 MaxShotFileBytes = qint64(8) << 20;
+
 // Loading a picture: BMP, JPEG, GIF, PNG or ICO, recognised by content.
 // Every loader leaves `target` unchanged and returns false (with a reason in
 // *error) when nothing can be loaded; a zero-length file is such a case.
@@ -18,24 +27,24 @@ bool LoadFramePicture(QImage &target, const QString &fileName, QString *error = 
 // The same picture made straight into a 24-bit surface of its size, as
 // DIBFromPicture() makes it from the loaded picture. A plain 24-bit bitmap
 // (the studio's shots) is copied from its rows without decoding; every other
-// picture goes through the picture loader.
+// picture goes through the picture loader. Shots are read through it, so a
+// file larger than MaxShotFileBytes is refused unread.
 bool LoadFrameDIB(ClsDIB &surface, const QString &fileName, QString *error = nullptr);
-// The picture file a frame picture file holds: its bytes, restored when
-// scrambled. False for an unreadable file or a scrambled one cut short.
-bool readFramePictureBytes(const QString &fileName, QByteArray &picture, QString *error = nullptr);
+// The picture file a frame picture file of at most `maxBytes` holds: its
+// bytes, restored when scrambled. False for an unreadable file or a
+// scrambled one cut short.
+bool readFramePictureBytes(const QString &fileName, QByteArray &picture, QString *error = nullptr,
+                           qint64 maxBytes = MaxPictureFileBytes);
 
 // Loads a bitmap file whose first two bytes may have lost their "BM"
 // signature, repairing a copy in memory first.
 bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error = nullptr);
 
-// Picture files are read whole into memory; one larger than this (far above
-// any frame or photo) is refused before anything is read.
-inline constexpr qint64 MaxPictureFileBytes = qint64(256) << 20;
-
 // The bytes of a picture file: a regular, non-empty file of at most
-// MaxPictureFileBytes. Every loader reads through it; loaders leave their
-// target as it was for a zero-length file.
-bool readPictureFileBytes(const QString &fileName, QByteArray &bytes, QString *error = nullptr);
+// `maxBytes`. Every loader reads through it; loaders leave their target as
+// it was for a zero-length file.
+bool readPictureFileBytes(const QString &fileName, QByteArray &bytes, QString *error = nullptr,
+                          qint64 maxBytes = MaxPictureFileBytes);
 
 // Loads a plain picture file or in-memory picture (no scrambling, no repair).
 bool loadPicture(QImage &target, const QString &fileName, QString *error = nullptr);

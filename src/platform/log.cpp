@@ -1,5 +1,7 @@
 #include "platform/log.h"
 
+#include "platform/paths.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -47,7 +49,7 @@ void logWarning(const QString &text)
     }
 
     const QString path = logFilePath();
-    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
+    makePrivateFolder(path.section(QLatin1Char('/'), 0, -2));
     const QByteArray file = QFile::encodeName(path);
     struct stat st;
     // Rotation by rename keeps one older generation and costs one stat a line.

@@ -16,9 +16,13 @@ namespace {
 
 const QString kKey = QStringLiteral("operatorpin");
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
-// About a tenth of a second per check here: the lock after three wrong PINs,
-// not the count, is what stops guessing at the booth.
-constexpr int kIterations = 20000;
+// As many rounds as a check can take in about a tenth of a second on a
+// booth's processor (bench/platform measures it: some 530,000 rounds a
+// second). Each stored hash carries its own count, so hashes made with a
+// smaller one still match. A PIN of a few digits is found from its hash in
+// minutes whatever the count: the lock after three wrong PINs, and the
+// settings file only the booth's user can read, are what protect it.
+constexpr int kIterations = 50000;
 // A stored count beyond this is damage, not a choice: checking would freeze
 // the screen.
 constexpr int kMostIterations = 2000000;

@@ -49,7 +49,7 @@ bool copyMissing(const QString &from, const QString &to, QString *error)
     if (source.isSymLink())
         return true;
     if (source.isDir()) {
-        if (!QDir().mkpath(to)) {
+        if (!makePrivateFolder(to)) {
             if (error)
                 *error = QStringLiteral("cannot make the folder %1").arg(to);
             return false;
@@ -104,7 +104,7 @@ bool prepareProgramFolder(QString *error)
             *error = QStringLiteral("no shipped data in %1").arg(shipped);
         return false;
     }
-    if (!QDir().mkpath(folder)) {
+    if (!makePrivateFolder(folder)) {
         if (error)
             *error = QStringLiteral("cannot make the folder %1").arg(folder);
         return false;
@@ -161,6 +161,69 @@ bool isStudioFile(const QString &path)
             return true;
     }
     return false;
+}
+
+bool makeNewPrivateFolder(const QString &path)
+{
+    // mkdir's mode is only narrowed by the umask: 0700 is at most 0700.
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0;
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(folder).isDir())
+        return true;
+    const QString parent = QFileInfo(folder).path();
+    if (parent != folder && !makePrivateFolder(parent))
+        return false;
+    // Another program may have made it in the meantime: that counts.
+    return makeNewPrivateFolder(folder) || QFileInfo(folder).isDir();
+}
+
+namespace {
+
+// makePrivate(), and `depth` levels deep what a folder holds.
+void makePrivateWithin(const QString &path, int depth)
+{
+    if (!makePrivate(path) || depth == 0)
+        return;
+    const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        makePrivateWithin(path + QLatin1Char('/') + name, depth - 1);
+}
+
+} // namespace
+
+bool makePrivate(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat named;
+    // Only a regular file or folder is opened: opening a device can act.
+    if (::lstat(name.constData(), &named) != 0 || named.st_uid != ::geteuid()
+        || !(S_ISREG(named.st_mode) || S_ISDIR(named.st_mode)))
+        return false;
+    if ((named.st_mode & 077) == 0)
+        return S_ISDIR(named.st_mode);
+    // Changed through a descriptor of what was looked at, so a link put in
+    // its place meanwhile is not followed.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened;
+    const bool same = fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_ino == named.st_ino && opened.st_dev == named.st_dev;
+    if (fd < 0 || (same && ::fchmod(fd, opened.st_mode & 07700) != 0))
+        logWarning(QStringLiteral("cannot make %1 private: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (fd >= 0)
+        ::close(fd);
+    return S_ISDIR(named.st_mode);
+}
+
+void makeStudioFilesPrivate()
+{
+    const QString settings = settingsFile();
+    makePrivate(QFileInfo(settings).path());
+    makePrivate(settings);
+    makePrivateWithin(programFile(QStringLiteral("photo")), 2); // the folder, its sets, their files
+    makePrivate(programFile(QStringLiteral("skin.jpg")));
 }
 
 namespace {
@@ -226,8 +289,7 @@ AtomicFile::AtomicFile(const QString &path) : path_(path)
     // O_EXCL makes sure neither ever opens the other's temporary.
     for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
         temp_ = temporaryNameFor(path);
-        // 0666 lets the umask decide, as for any newly created file.
-        fd_ = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd_ = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd_ < 0 && errno != EEXIST)
             break;
         // The lock tells other writers this temporary is alive. Another

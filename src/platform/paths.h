@@ -33,13 +33,40 @@ QString programFile(const QString &relative);
 // folder it would be made in.
 bool isStudioFile(const QString &path);
 
+// Every file and folder the studio makes is its user's alone, whatever the
+// umask: shots, share tokens and the settings (with the PIN's hash) are no
+// business of other accounts on the machine. New files are made 0600 (by
+// AtomicFile), new folders 0700.
+
+// Makes the folder `path` and any missing folder above it, each new one 0700.
+// True when `path` is a folder afterwards; one that was there stays as it is.
+bool makePrivateFolder(const QString &path);
+
+// Makes the one folder `path` (0700) in an existing folder; false when
+// something of that name is there already or it cannot be made, so callers
+// racing for a name can tell which of them made it.
+bool makeNewPrivateFolder(const QString &path);
+
+// Takes group and other access from the file or folder `path`; a link, or
+// what belongs to another user, is left alone. True when `path` is a folder
+// of the user's.
+bool makePrivate(const QString &path);
+
+// Run at start: takes group and other access away from what earlier runs
+// made readable to all: the settings file and its folder, the photo folder
+// with every set and file in it, and the skin picture. Links are not
+// followed, and the shipped frames, sounds and template database (data that
+// may be shipped read-only, and nobody's secret) are left as they are.
+void makeStudioFilesPrivate();
+
 // The new content of one file, written under a unique hidden temporary name
 // beside it and renamed over the real name only by commit(), after every
 // write, the close and an fsync succeeded. Until then an existing file of that
 // name stays as it was; any failure, or destruction without commit(), removes
 // the temporary. After the first failure every call returns false and
 // errorString() names the file and the system's reason; the failure is also
-// logged (logWarning), so no failed write goes unrecorded.
+// logged (logWarning), so no failed write goes unrecorded. A new file is
+// made 0600; a replaced one keeps its permissions.
 class AtomicFile {
 public:
     explicit AtomicFile(const QString &path);

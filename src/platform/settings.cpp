@@ -1,11 +1,17 @@
 #include "platform/settings.h"
 
 #include "platform/kiosk.h"
+#include "platform/paths.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QSettings>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace xq {
 namespace {
@@ -42,6 +48,20 @@ std::optional<QString> storedSetting(const QString &key)
     return value.toString();
 }
 
+// The store writes its file itself, through a temporary that takes the
+// permissions of the file it replaces. So the file is made (empty) 0600, in
+// a 0700 folder, before the store first writes it, and a wider mode is
+// narrowed: the PIN's hash is never readable by other users, whatever the
+// umask.
+void keepSettingsFilePrivate(const QString &path)
+{
+    makePrivateFolder(QFileInfo(path).path());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    makePrivate(path);
+}
+
 } // namespace
 
 QString readSetting(const QString &key, const QString &def)
@@ -58,6 +78,7 @@ QString readSetting(const QString &key, const QString &def)
 void writeSetting(const QString &key, const QString &value)
 {
     XQ_STORE(s);
+    keepSettingsFilePrivate(s.fileName());
     s.setValue(configKey(key), value);
     s.sync();
 }

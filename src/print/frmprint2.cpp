@@ -684,7 +684,7 @@ void frmPrint2::saveToExportFolder()
                         .arg(QDir::toNativeSeparators(folder)),
                     kError, Prompts::Icon::Warning);
     };
-    if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
+    if (!makePrivateFolder(folder) || !QFileInfo(folder).isWritable())
         return unusable(QStringLiteral("cannot be made or written"));
     // The set's own name, unless it was saved before.
     const QString set = QFileInfo(QDir::cleanPath(appState().PhotoSetPath)).fileName();
@@ -767,7 +767,7 @@ void frmPrint2::cmdWP_Click()
         return;
     }
     const QString file = wallpaperFile();
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !writeSheetBitmap(canvas_, file, &error)) {
+    if (!makePrivateFolder(QFileInfo(file).absolutePath()) || !writeSheetBitmap(canvas_, file, &error)) {
         logWarning(QStringLiteral("wallpaper not set, %1 not written: %2").arg(file, error));
         failed(QStringLiteral("墙纸文件无法写入，请检查磁盘空间。"));
         return;

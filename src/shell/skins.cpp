@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 #include "shell/appstate.h"
 
 #include <QFile>
@@ -33,8 +34,12 @@ QPixmap writeSkinFile(int id)
     }
     // The file is for other programs; the screen shows the skin from memory,
     // so a folder that cannot be written costs the copy, not the skin.
+    // Every screen shows its skin, several a set: the file is written (and
+    // synced) only when it holds another skin, or none.
+    QByteArray current;
+    const bool written = readRegularFile(SkinFile(), bytes.size(), current) && current == bytes;
     QString error;
-    if (!writeFileAtomically(SkinFile(), bytes, &error))
+    if (!written && !writeFileAtomically(SkinFile(), bytes, &error))
         logWarning(QStringLiteral("skin %1: %2").arg(id).arg(error));
     QPixmap picture;
     picture.loadFromData(bytes); // the loader tells JPEG from bitmap by content

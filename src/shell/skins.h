@@ -11,10 +11,11 @@ namespace xq {
 // backgrounds, 201–204 the 428 × 321 splash and about pictures.
 QByteArray skinResource(int id);
 
-// "skin.jpg" in the program folder, rewritten by every screen that loads its skin.
+// "skin.jpg" in the program folder: the bytes of the skin the last screen
+// showed, written only when they change.
 QString SkinFile();
 
-// Writes the skin's bytes to SkinFile and returns the skin's picture; a null
+// Writes the skin's bytes to SkinFile (unless it holds them already) and returns the skin's picture; a null
 // picture when there is no such skin. A file that cannot be written is
 // logged and the picture is still returned.
 QPixmap writeSkinFile(int id);

@@ -60,7 +60,8 @@ void prepareSharedState()
         writeSetting(QStringLiteral("installpath"), programFolder());
     state.CapWidth = 320;
     state.CapHeight = 240;
-    QDir(programFolder()).mkdir(QStringLiteral("photo"));
+    makePrivateFolder(programFile(QStringLiteral("photo")));
+    makeStudioFilesPrivate();
     // A shot cut off by a power loss leaves a hidden temporary in its set.
     const QDir photo(programFile(QStringLiteral("photo")));
     for (const QString &set : photo.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))

@@ -197,6 +197,30 @@ TEST_F(PictureFiles, FrameSurfaceIsTheLoadedPictureAsASurface)
     }
 }
 
+// Shots are read whole: a file far larger than any shot is refused before
+// it is read, with the surface as it was, while frame pictures of that size
+// still load.
+TEST_F(PictureFiles, AShotLargerThanAnyShotIsRefused)
+{
+    QImage picture(1800, 1700, QImage::Format_RGB32); // 9.2 MB as a 24-bit bitmap
+    picture.fill(Qt::darkCyan);
+    const QByteArray bmp = test::encodedPicture(picture, "BMP");
+    ASSERT_GT(bmp.size(), MaxShotFileBytes);
+    writeFile(path("huge"), bmp);
+    ClsDIB surface;
+    ASSERT_TRUE(surface.Create(2, 2, 24, true));
+    QString error;
+    EXPECT_FALSE(LoadFrameDIB(surface, path("huge"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("larger than 8 MB"))) << error.toStdString();
+    EXPECT_EQ(surface.Width(), 2);
+    QImage frame;
+    EXPECT_TRUE(LoadFramePicture(frame, path("huge")));
+
+    writeFile(path("shot"), test::encodedPicture(picture.copy(0, 0, 1600, 1200), "BMP")); // 5.8 MB
+    EXPECT_TRUE(LoadFrameDIB(surface, path("shot")));
+    EXPECT_EQ(surface.Width(), 1600);
+}
+
 TEST(Save256ColorBitmap, WritesTheFixedPaletteLayout)
 {
     QImage picture(3, 2, QImage::Format_RGB32);

@@ -71,6 +71,28 @@ TEST_F(OperatorPin, TheStoredFormIsASaltedHashThatOnlyTheRightPinMatches)
     EXPECT_FALSE(operatorPinSet());
 }
 
+// Hashes stored by earlier versions, with fewer rounds than a new hash gets,
+// still let their PIN in (forms made by another PBKDF2 implementation).
+TEST_F(OperatorPin, HashesWithTheirOwnRoundCountStillMatch)
+{
+    const struct {
+        const char *stored;
+        const char *pin;
+    } kept[] = {
+        {"pbkdf2-sha256$20000$AAECAwQFBgcICQoLDA0ODw==$h0MGIi0q5Yg6v8canuFhgJi3oz+VBM6j4iE3OcidUnU=", "2468"},
+        {"pbkdf2-sha256$1000$Dw4NDAsKCQgHBgUEAwIBAA==$edGGOX4f/l9hgpn6+xotYT2+mxFeq1jo+X2Rbw7OMGw=", "80417263"},
+    };
+    for (const auto &k : kept) {
+        writeSetting(kKey, QString::fromLatin1(k.stored));
+        hashClearOperatorPin();
+        EXPECT_EQ(readSetting(kKey), QString::fromLatin1(k.stored)) << "a valid hash is left as it is";
+        EXPECT_EQ(checkOperatorPin(QString::fromLatin1(k.pin)), PinCheck::Right) << k.stored;
+        EXPECT_EQ(checkOperatorPin(QStringLiteral("1357")), PinCheck::Wrong) << k.stored;
+    }
+    EXPECT_NE(hashOperatorPin(QStringLiteral("2468")).split(QLatin1Char('$')).value(1), QStringLiteral("20000"))
+        << "new hashes cost more";
+}
+
 // Damaged forms are no PIN anyone can type: each refuses the PIN it was
 // made from (or that it spells), and says so in the log.
 TEST_F(OperatorPin, ADamagedStoredFormRefusesEveryPinAndIsLogged)

@@ -1017,6 +1017,9 @@ TEST_F(PrintScreen, KioskExportFolderComesFromTheSettings)
     s.cmdSave->Click();
     ASSERT_EQ(ui->inputs.size(), 1) << "no name was asked for";
     EXPECT_EQ(QImage(drive.filePath(QStringLiteral("相片/") + kSet + QStringLiteral(".bmp"))).size(), QSize(1280, 960));
+    // Guests' sheets are not for the machine's other users.
+    EXPECT_EQ(int(QFile::permissions(drive.filePath(QStringLiteral("相片"))) & 0x0077), 0);
+    EXPECT_EQ(int(QFile::permissions(drive.filePath(QStringLiteral("相片/") + kSet + QStringLiteral(".bmp"))) & 0x0077), 0);
 
     QFile plain(drive.filePath(QStringLiteral("file")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));

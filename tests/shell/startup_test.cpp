@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace xq;
 
 namespace {
@@ -123,6 +125,36 @@ TEST_F(StartupTest, ShowSkinWritesTheResourceBytes)
     QWidget plain;
     ShowSkin(&plain, 999);
     EXPECT_TRUE(plain.palette().window().texture().isNull());
+}
+
+// Every screen shows its skin: the file is replaced (a new file, synced)
+// only when it holds anything but that skin's bytes.
+TEST_F(StartupTest, SkinFileIsWrittenOnlyWhenItChanges)
+{
+    const auto inode = [] {
+        struct stat st;
+        return ::stat(QFile::encodeName(SkinFile()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    QWidget screen;
+    ShowSkin(&screen, 101);
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    ShowSkin(&screen, 101);
+    writeSkinFile(101);
+    EXPECT_EQ(inode(), first) << "the same skin was written again";
+
+    QByteArray damaged = skinResource(101);
+    damaged[damaged.size() / 2] = char(~damaged[damaged.size() / 2]);
+    for (const QByteArray &other : {skinResource(102), damaged, skinResource(101).left(100), QByteArray()}) {
+        QFile file(SkinFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(other);
+        file.close();
+        ShowSkin(&screen, 101);
+        QFile written(SkinFile());
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), skinResource(101)) << other.size();
+    }
 }
 
 // A "skinid" that is not a number names no skin: no picture, as for an

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QThread>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,6 +42,9 @@ int unload(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Besides the modes the studio's writers set: what a library makes on
+    // its own (Qt's lock and cache files) is not for other users either.
+    ::umask(077);
     if (xq::answerStandardOption(argc, argv,
                                  QStringLiteral("usage: camtune [unload]\n"
                                                 "Shows the camera, sets its format and picture controls and picks the\n"
@@ -53,6 +57,7 @@ int main(int argc, char **argv)
     QString error;
     if (!xq::prepareProgramFolder(&error))
         xq::logWarning(QStringLiteral("program folder not prepared: %1").arg(error));
+    xq::makeStudioFilesPrivate();
     xq::installFontSubstitutes();
     xq::hashClearOperatorPin();
     xq::frmMain screen;

@@ -22,12 +22,16 @@
 #include <QApplication>
 #include <QPixmapCache>
 #include <cstdio>
+#include <sys/stat.h>
 
 // xingqu's start-up: one copy per program folder, the shared state, the
 // splash screen, then the main screen shown disabled until the splash hands
 // over two seconds later.
 int main(int argc, char **argv)
 {
+    // Besides the modes the studio's writers set: what a library makes on
+    // its own (Qt's lock and cache files) is not for other users either.
+    ::umask(077);
     xq::catchTerminationSignals();
     if (xq::answerStandardOption(argc, argv,
                                  QStringLiteral("usage: xingqu [--kiosk]\n"

@@ -7,10 +7,14 @@
 #include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <sys/stat.h>
 
 int main(int argc, char **argv)
 {
     using namespace xq::tool;
+    // Besides the modes the studio's writers set: what a library makes on
+    // its own (Qt's lock and cache files) is not for other users either.
+    ::umask(077);
     // Picture code needs the GUI library but never a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
