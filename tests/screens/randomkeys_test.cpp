@@ -126,10 +126,13 @@ QMap<QString, QString> fileStamps(const QString &root, const QStringList &skippe
     return stamps;
 }
 
-// The frame library's own caches, made on first use of a frame: thumbnails
-// ("s…") and masks ("m…") beside the frames.
-bool isFrameCompanion(const QString &relative)
+// The studio's own caches: the frame library's thumbnails ("s…") and masks
+// ("m…") made beside a frame on its first use, and skin.jpg, which holds the
+// skin of the last screen shown (the about box has a skin of its own).
+bool isStudioCache(const QString &relative)
 {
+    if (relative == QLatin1String("skin.jpg"))
+        return true;
     if (!relative.startsWith(QLatin1String("bkg/")))
         return false;
     const QString name = QFileInfo(relative).fileName();
@@ -137,13 +140,12 @@ bool isFrameCompanion(const QString &relative)
 }
 
 // What the walk changed that it may not: files of the program folder outside
-// the photo sets, the export folder and the frame caches, and settings other
-// than the print counts.
+// the photo sets, the export folder and the studio's caches.
 QStringList forbiddenChanges(const QMap<QString, QString> &before, const QMap<QString, QString> &after)
 {
     QStringList changes;
     for (auto it = after.begin(); it != after.end(); ++it)
-        if (before.value(it.key()) != it.value() && !isFrameCompanion(it.key()))
+        if (before.value(it.key()) != it.value() && !isStudioCache(it.key()))
             changes << it.key();
     for (auto it = before.begin(); it != before.end(); ++it)
         if (!after.contains(it.key()))
@@ -305,7 +307,7 @@ void walk(const Walk &how)
     EXPECT_TRUE(idle(*main));
     EXPECT_EQ(QApplication::activeWindow(), main.get());
     if (how.wholeKeyboard) {
-        // Only the walk's own sets and exports, the frame caches and the
+        // Only the walk's own sets and exports, the studio's caches and the
         // print counts may have changed; nothing went to the desktop.
         const QStringList changed = forbiddenChanges(filesBefore, fileStamps(sets.folder.path(), setsAndExports));
         EXPECT_TRUE(changed.isEmpty()) << changed.join(' ').toStdString();
