@@ -8,7 +8,7 @@
 #include "platform/prompts.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
-#include "shell/keypreview.h"
+#include "platform/keypadkeys.h"
 #include "shell/screenwidgets.h"
 
 #include <QApplication>

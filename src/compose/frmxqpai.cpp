@@ -21,7 +21,7 @@
 #include "shell/appstate.h"
 #include "shell/banner.h"
 #include "shell/frmabout.h"
-#include "shell/keypreview.h"
+#include "platform/keypadkeys.h"
 #include "shell/operatorlock.h"
 #include "shell/screenrules.h"
 #include "shell/screens.h"

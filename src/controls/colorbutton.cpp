@@ -2,6 +2,7 @@
 
 #include "controls/colorvalue.h"
 #include "controls/commondialogs.h"
+#include "platform/keypadkeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -66,15 +67,7 @@ int arrowOf(const QKeyEvent *event)
     const int key = event->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)
         return key;
-    if (!(event->modifiers() & Qt::KeypadModifier))
-        return 0;
-    switch (key) {
-    case Qt::Key_8: return Qt::Key_Up;
-    case Qt::Key_2: return Qt::Key_Down;
-    case Qt::Key_4: return Qt::Key_Left;
-    case Qt::Key_6: return Qt::Key_Right;
-    default: return 0;
-    }
+    return keypadArrow(key, event->modifiers());
 }
 
 // The cell an arrow moves the highlight to from `cell`: Left and Right go

@@ -13,7 +13,7 @@
 #include "print/photoset.h"
 #include "shell/appstate.h"
 #include "shell/frmabout.h"
-#include "shell/keypreview.h"
+#include "platform/keypadkeys.h"
 #include "shell/mainscreen.h"
 #include "shell/screenrules.h"
 #include "shell/screens.h"

@@ -25,7 +25,7 @@
 #include "print/sheetlayout.h"
 #include "share/sharecode.h"
 #include "shell/appstate.h"
-#include "shell/keypreview.h"
+#include "platform/keypadkeys.h"
 #include "shell/mainscreen.h"
 #include "shell/operatorlock.h"
 #include "shell/screenrules.h"

@@ -3,7 +3,7 @@
 #include "controls/lqcommand.h"
 #include "platform/fonts.h"
 #include "platform/operatorpin.h"
-#include "shell/keypreview.h"
+#include "platform/keypadkeys.h"
 #include "shell/screenrules.h"
 #include "shell/screenwidgets.h"
 

@@ -2,7 +2,7 @@
 
 #include "controls/lqcommand.h"
 #include "platform/kiosk.h"
-#include "shell/keypreview.h"
+#include "platform/keypadkeys.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

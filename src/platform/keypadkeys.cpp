@@ -1,4 +1,4 @@
-#include "shell/keypreview.h"
+#include "platform/keypadkeys.h"
 
 namespace xq {
 
