@@ -186,7 +186,7 @@ public:
     // A connection closed, or went idle and may now give way.
     void changed()
     {
-        if (!parked_.empty() && !retry_.isActive())
+        if (!parked_.empty())
             retry_.start(0);
     }
     void forget(Connection *c)
@@ -207,8 +207,8 @@ public:
     {
         std::erase(parked_, c);
         c->detach();
-        log_.refusals.logWarning(QStringLiteral("sharing: %1 connections open (%2 a client); refused %3")
-                                     .arg(served_.size())
+        log_.refusals.logWarning(QStringLiteral("sharing: every place is taken (%1 connections, %2 a client); refused %3")
+                                     .arg(limit_)
                                      .arg(perClient_)
                                      .arg(c->address().toString()));
         QTcpSocket *socket = c->socket();
