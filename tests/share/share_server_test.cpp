@@ -559,6 +559,10 @@ TEST_F(ShareServing, FilesAreMadeOnceAndMadeAgainWhenTheSetChanges)
         SetSources sources;
         return makeSharedFile(set, kSet, file, made, sources) ? made.body : QByteArray();
     };
+    // A HEAD makes nothing: it cannot tell the length of a file not made.
+    const Reply early = fetch(page() + QStringLiteral("sheet.jpg"), "HEAD");
+    EXPECT_EQ(early.status, 200);
+    EXPECT_EQ(early.length, -1);
     const QByteArray sheet = fetchBody(QStringLiteral("sheet.jpg"));
     const QByteArray shot = fetchBody(QStringLiteral("1.jpg"));
     ASSERT_FALSE(sheet.isEmpty());
@@ -620,7 +624,7 @@ TEST_F(ShareServing, FilesAreMadeOnceAndMadeAgainWhenTheSetChanges)
     EXPECT_TRUE(rawExchange(port, get(path(QStringLiteral("sheet.jpg")))).startsWith("HTTP/1.1 404"));
 }
 
-TEST_F(ShareServing, ARefusalFloodLeavesTheLogAlone)
+TEST_F(ShareServing, FloodsLeaveTheLogAlone)
 {
     startServer(1);
     writeNoisyShots();
@@ -638,6 +642,20 @@ TEST_F(ShareServing, ARefusalFloodLeavesTheLogAlone)
     const QByteArray log = logText().mid(logStart);
     EXPECT_LE(log.count('\n'), 2) << log.left(1000).toStdString();
     EXPECT_TRUE(log.contains("refused")) << log.toStdString();
+
+    // A client fetching in a loop: the files sent are logged up to a burst,
+    // then no more than one line a minute.
+    startServer(8);
+    const std::unique_ptr<QTcpSocket> loop = connectFrom(port, 1);
+    ASSERT_TRUE(loop);
+    const qsizetype loopStart = logText().size();
+    for (int i = 0; i < 300; ++i) {
+        loop->write(get(path()));
+        ASSERT_TRUE(readAnswer(*loop).startsWith("HTTP/1.1 200"));
+    }
+    const QByteArray sent = logText().mid(loopStart);
+    EXPECT_GE(sent.count('\n'), 10);
+    EXPECT_LE(sent.count('\n'), 102);
 }
 
 TEST(ShareToken, ExpiresBySteadyTimeInThisRunAndNeverFromTheFuture)
