@@ -103,7 +103,6 @@ public:
     QTcpSocket *socket() const { return socket_; }
     const QHostAddress &address() const { return address_; }
     Phase phase() const { return phase_; }
-    bool served() const { return served_; }
     // When the present step began, on the steady clock.
     qint64 since() const { return since_; }
 
@@ -140,7 +139,6 @@ private:
     ConnectionGate *gate_;
     QHostAddress address_;
     Phase phase_ = Phase::Parked;
-    bool served_ = false;
     bool closing_ = false;
     qint64 since_ = 0;
     QByteArray head_; // the request in progress, as far as it arrived
@@ -195,12 +193,12 @@ public:
         std::erase(parked_, c);
         changed();
     }
-    // A connection closed. The HTTP server deletes the sockets it was given.
+    // A connection closed. The HTTP server deletes the sockets it was given
+    // too, but not one it stopped listening to (a request it cannot parse).
     void left(Connection *c)
     {
         forget(c);
-        if (!c->served())
-            c->socket()->deleteLater();
+        c->socket()->deleteLater();
     }
     // A parked connection that waited too long.
     void refuse(Connection *c)
@@ -338,7 +336,6 @@ void Connection::start(Phase phase, int milliseconds)
 
 void Connection::admitted()
 {
-    served_ = true;
     socket_->setReadBufferSize(0);
     start(Phase::Head, kHeadMilliseconds);
     // What arrived while it waited was announced before anyone listened.

@@ -427,12 +427,12 @@ TEST_F(ShareServing, ConnectionsBeyondTheLimitWaitForAPlaceAndOnlyThenAreRefused
 TEST_F(ShareServing, SlowClientsDoNotKeepOthersOut)
 {
     // Eight places, each taken by a client that sends its request a byte at
-    // a time, from eight addresses.
+    // a time, from eight addresses; one sent a head that is no request.
     std::vector<std::unique_ptr<QTcpSocket>> slow;
     for (int i = 0; i < 8; ++i) {
         slow.push_back(connectFrom(port, 10 + i));
         ASSERT_TRUE(slow.back());
-        slow.back()->write("G");
+        slow.back()->write(i == 0 ? "\x01\x02 GET\r\n\r\n" : "G");
         ASSERT_TRUE(slow.back()->waitForBytesWritten(5000));
     }
     const std::unique_ptr<QTcpSocket> phone = connectFrom(port, 1);
