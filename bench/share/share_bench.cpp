@@ -246,6 +246,9 @@ int main(int argc, char **argv)
     probe.listen(QHostAddress::LocalHost, 0);
     const quint16 pythonPort = probe.serverPort();
     probe.close();
+    // It logs every request; nothing reads that here.
+    python.setStandardOutputFile(QProcess::nullDevice());
+    python.setStandardErrorFile(QProcess::nullDevice());
     python.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(pythonPort),
                                              QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
                                              QStringLiteral("--directory"), served.path()});
