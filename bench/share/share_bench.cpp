@@ -1,8 +1,12 @@
 // The share server as a phone meets it: a new connection, one request, the
-// time to the answer's first byte; and the process's resident memory while
-// the full number of clients fetch the sheet at once. Not run by CTest:
+// time to the answer's first byte, for a sheet already made and for one made
+// afresh; eight phones fetching the sheet ten times each at once; the
+// process's resident memory while the full number of clients fetch the
+// sheet. Beside it, Python's own file server serving the same bytes, as a
+// yardstick on the same machine. Not run by CTest:
 //   build/bench/share/share_bench --benchmark_min_time=0.5
 #include "platform/log.h"
+#include "platform/paths.h"
 #include "print/photoset.h"
 #include "share/shareserver.h"
 #include "share/sharing.h"
@@ -13,12 +17,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QBuffer>
+#include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,6 +35,8 @@ namespace {
 struct Shared {
     std::unique_ptr<xq::ShareServer> server;
     QByteArray page; // the page's path
+    QString set;
+    quint16 pythonPort = 0; // 0: not running
 };
 
 Shared *g_shared = nullptr;
@@ -42,10 +53,15 @@ double statusKb(const char *key)
     return 0;
 }
 
-QTcpSocket *ask(const QByteArray &target)
+quint16 sharePort()
+{
+    return g_shared->server->settings().port;
+}
+
+QTcpSocket *ask(const QByteArray &target, quint16 port = sharePort())
 {
     auto *socket = new QTcpSocket;
-    socket->connectToHost(QHostAddress::LocalHost, g_shared->server->settings().port);
+    socket->connectToHost(QHostAddress::LocalHost, port);
     socket->waitForConnected(5000);
     socket->write("GET " + target + " HTTP/1.1\r\nHost: bench\r\n\r\n");
     return socket;
@@ -68,37 +84,94 @@ QByteArray answer(QTcpSocket &socket)
     }
 }
 
-void firstByte(benchmark::State &state, const QByteArray &file)
+// A shot written anew, as a retake does: the sheet must be made again.
+void retake()
 {
+    const QString shot = xq::shotFile(g_shared->set, 0);
+    QImage picture(shot);
+    xq::writeFileAtomically(shot, [&] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        return bytes;
+    }());
+}
+
+void firstByte(benchmark::State &state, const QByteArray &target, quint16 port, bool madeAfresh = false)
+{
+    if (port == 0) {
+        state.SkipWithError("no server");
+        return;
+    }
     for (auto _ : state) {
+        if (madeAfresh)
+            retake();
         QElapsedTimer clock;
         clock.start();
-        std::unique_ptr<QTcpSocket> socket(ask(g_shared->page + file));
+        std::unique_ptr<QTcpSocket> socket(ask(target, port));
         socket->waitForReadyRead(10000);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        if (!answer(*socket).startsWith("HTTP/1.1 200"))
-            state.SkipWithError("no page");
+        if (!answer(*socket).startsWith("HTTP/1."))
+            state.SkipWithError("no answer");
         socket->disconnectFromHost();
     }
 }
 
-void BM_PageFirstByte(benchmark::State &state) { firstByte(state, ""); }
+void BM_PageFirstByte(benchmark::State &state) { firstByte(state, g_shared->page, sharePort()); }
 BENCHMARK(BM_PageFirstByte)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_SheetFirstByte(benchmark::State &state) { firstByte(state, "sheet.jpg"); }
+void BM_SheetFirstByte(benchmark::State &state) { firstByte(state, g_shared->page + "sheet.jpg", sharePort()); }
 BENCHMARK(BM_SheetFirstByte)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_SheetFirstByteMadeAfresh(benchmark::State &state)
+{
+    firstByte(state, g_shared->page + "sheet.jpg", sharePort(), true);
+}
+BENCHMARK(BM_SheetFirstByteMadeAfresh)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PythonSheetFirstByte(benchmark::State &state) { firstByte(state, "/sheet.jpg", g_shared->pythonPort); }
+BENCHMARK(BM_PythonSheetFirstByte)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Eight phones at once, each fetching the sheet ten times on a connection
+// of its own every time (as a loop of command-line fetches does); the time
+// for all 80, and how many were not answered 200.
+void crowd(benchmark::State &state, const QByteArray &target, quint16 port)
+{
+    if (port == 0) {
+        state.SkipWithError("no server");
+        return;
+    }
+    std::atomic<int> refused = 0;
+    for (auto _ : state) {
+        std::vector<std::thread> phones;
+        for (int i = 0; i < 8; ++i)
+            phones.emplace_back([&] {
+                for (int fetch = 0; fetch < 10; ++fetch) {
+                    std::unique_ptr<QTcpSocket> socket(ask(target, port));
+                    const QByteArray bytes = answer(*socket);
+                    if (!bytes.startsWith("HTTP/1.1 200") && !bytes.startsWith("HTTP/1.0 200"))
+                        ++refused;
+                    socket->disconnectFromHost();
+                }
+            });
+        for (std::thread &phone : phones)
+            phone.join();
+    }
+    state.counters["not_200"] = refused.load();
+}
+
+void BM_EightPhonesTenSheets(benchmark::State &state) { crowd(state, g_shared->page + "sheet.jpg", sharePort()); }
+BENCHMARK(BM_EightPhonesTenSheets)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PythonEightPhonesTenSheets(benchmark::State &state) { crowd(state, "/sheet.jpg", g_shared->pythonPort); }
+BENCHMARK(BM_PythonEightPhonesTenSheets)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Every client connected at once, each fetching the sheet to its end.
 void BM_FullHouse(benchmark::State &state)
 {
     const int clients = g_shared->server->settings().maxClients;
     double peakKb = 0;
     for (auto _ : state) {
-        // The connections closed before still count until the server has
-        // seen them go.
-        state.PauseTiming();
-        QThread::msleep(300);
-        state.ResumeTiming();
         std::vector<std::unique_ptr<QTcpSocket>> sockets;
         for (int i = 0; i < clients; ++i)
             sockets.emplace_back(ask(g_shared->page + "sheet.jpg"));
@@ -156,11 +229,45 @@ int main(int argc, char **argv)
     if (!shared.server)
         return 1;
     shared.page = "/" + name.toLatin1() + "/" + token.text + "/";
+    shared.set = set;
     g_shared = &shared;
+
+    // The yardstick: Python's file server with the very bytes of the sheet.
+    QTemporaryDir served;
+    QProcess python;
+    {
+        std::unique_ptr<QTcpSocket> socket(ask(shared.page + "sheet.jpg"));
+        const QByteArray sheet = answer(*socket);
+        QFile file(served.filePath(QStringLiteral("sheet.jpg")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(sheet.mid(sheet.indexOf("\r\n\r\n") + 4));
+    }
+    QTcpServer probe; // a free port for it
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 pythonPort = probe.serverPort();
+    probe.close();
+    // It logs every request; nothing reads that here.
+    python.setStandardOutputFile(QProcess::nullDevice());
+    python.setStandardErrorFile(QProcess::nullDevice());
+    python.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(pythonPort),
+                                             QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                                             QStringLiteral("--directory"), served.path()});
+    python.waitForStarted(5000);
+    for (int i = 0; i < 100 && python.state() == QProcess::Running; ++i) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, pythonPort);
+        if (socket.waitForConnected(100)) {
+            shared.pythonPort = pythonPort;
+            break;
+        }
+        QThread::msleep(50);
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("rss_before_server_MiB", QByteArray::number(startKb / 1024, 'f', 1).toStdString());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    python.terminate();
+    python.waitForFinished(5000);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMutex>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,6 +64,38 @@ void logWarning(const QString &text)
     const QByteArray stamped = QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + ' ' + line;
     [[maybe_unused]] const ssize_t written = ::write(fd, stamped.constData(), stamped.size());
     ::close(fd);
+}
+
+LogRateLimit::LogRateLimit(int burst, qint64 refillMilliseconds)
+    : burst_(burst), refill_(refillMilliseconds), tokens_(burst)
+{
+    clock_.start();
+}
+
+LogRateLimit::~LogRateLimit()
+{
+    if (held_ > 0)
+        xq::logWarning(QStringLiteral("%1 more lines like this were held back: %2").arg(held_).arg(lastHeld_));
+}
+
+void LogRateLimit::logWarning(const QString &text)
+{
+    const qint64 now = clock_.elapsed();
+    tokens_ = std::min<double>(burst_, tokens_ + double(now - last_) / refill_);
+    last_ = now;
+    if (tokens_ < 1) {
+        ++held_;
+        lastHeld_ = text;
+        return;
+    }
+    tokens_ -= 1;
+    if (held_ == 0) {
+        xq::logWarning(text);
+        return;
+    }
+    xq::logWarning(QStringLiteral("%1 (%2 lines like it held back before this one)").arg(text).arg(held_));
+    held_ = 0;
+    lastHeld_.clear();
 }
 
 } // namespace xq

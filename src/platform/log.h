@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QString>
 
 namespace xq {
@@ -17,5 +18,30 @@ void echoLogToStandardError(bool echo);
 // Where logWarning writes, and how large the file grows before it rotates.
 QString logFilePath();
 constexpr qint64 logFileLimit() { return 256 * 1024; }
+
+// Lines that others cause, such as clients on the shop's network: left
+// alone they could push every record of the booth's own out of the small
+// log. A limiter lets `burst` lines through at once and then one every
+// `refillMilliseconds`; the lines held back in between are counted, and the
+// count goes with the next line let through (or is written when the limiter
+// goes). One limiter serves one thread.
+class LogRateLimit {
+public:
+    LogRateLimit(int burst, qint64 refillMilliseconds);
+    ~LogRateLimit();
+    LogRateLimit(const LogRateLimit &) = delete;
+    LogRateLimit &operator=(const LogRateLimit &) = delete;
+
+    void logWarning(const QString &text);
+
+private:
+    int burst_;
+    qint64 refill_;
+    double tokens_;
+    qint64 last_ = 0; // when tokens_ was brought up to date
+    qint64 held_ = 0;
+    QString lastHeld_;
+    QElapsedTimer clock_;
+};
 
 } // namespace xq

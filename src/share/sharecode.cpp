@@ -77,7 +77,7 @@ void ShareCode::showSet(const QString &setPath)
         hideCode(QStringLiteral("set %1 has no token: %2").arg(name, error));
         return;
     }
-    if (shareTokenExpired(token, settings.hours, QDateTime::currentDateTimeUtc())) {
+    if (shareTokenExpired(token, settings.hours, shareTimeNow())) {
         hideCode(QStringLiteral("set %1 was shared more than %2 hours ago").arg(name).arg(settings.hours));
         return;
     }

@@ -5,7 +5,8 @@
 namespace xq {
 
 // What the share server sends for one set: the page, the composed sheet and
-// the single shots. Everything is made from the set's files on request.
+// the single shots, made from the set's files (the server keeps what it
+// made, see sharecache.h).
 
 // One response body and its type.
 struct SharedFile {

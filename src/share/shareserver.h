@@ -6,7 +6,8 @@
 namespace xq {
 
 // The studio's read-only web server for shared sets. It runs on a thread of
-// its own, so composing and encoding a sheet never holds up a screen.
+// its own and makes files on another, so composing and encoding a sheet
+// holds up neither a screen nor other clients.
 //
 // It answers GET and HEAD for
 //   /SET/TOKEN/              the set's page
@@ -15,9 +16,10 @@ namespace xq {
 //   /SET/TOKEN/N.jpg         shot N (from 1)
 // and nothing else: any other address, a token that is not the set's stored
 // one or that has expired, or a deleted set gives an empty 404. Other methods
-// get 405; a request past a few kilobytes, a connection idle too long and
-// connections beyond the limit are cut off. Every file served is logged with
-// the set, the file and the client's address, never the token.
+// get 405; a request past a few kilobytes or whose head is slow to arrive
+// is cut off, and a client waits for a place when all are answering (503
+// after a while). Every file served is logged (within a rate limit) with the
+// set, the file and the client's address, never the token.
 class ShareServer {
 public:
     // Listens on settings.host and settings.port (0: any free port). Null,

@@ -6,11 +6,14 @@
 #include "platform/settings.h"
 #include "print/photoset.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <array>
+#include <chrono>
 
 namespace xq {
 namespace {
@@ -58,6 +61,25 @@ QByteArray base32(const QByteArray &bytes)
     return text;
 }
 
+// The tokens this run made or first saw stamped in the future, with the
+// steady time their sharing started. The stamp is part of the key: a token
+// file rewritten with another stamp is not the token this run timed.
+struct SteadyStarts {
+    QMutex mutex;
+    QHash<QByteArray, qint64> started;
+};
+
+SteadyStarts &steadyStarts()
+{
+    static SteadyStarts starts;
+    return starts;
+}
+
+QByteArray steadyKey(const ShareToken &token)
+{
+    return token.text + ' ' + QByteArray::number(token.created.toMSecsSinceEpoch());
+}
+
 bool isTokenText(const QByteArray &text)
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Z2-7]{%1}$").arg(kTokenChars));
@@ -94,6 +116,7 @@ ShareSettings readShareSettings(QString *why)
     s.enabled = readSetting(QStringLiteral("share")).trimmed() == QLatin1String("1");
     s.port = quint16(settingInRange(QStringLiteral("shareport"), 8765, 1, 65535));
     s.maxClients = settingInRange(QStringLiteral("sharemaxclients"), 8, 1, 64);
+    s.maxPerClient = settingInRange(QStringLiteral("sharemaxperclient"), 4, 1, 64);
     s.hours = settingInRange(QStringLiteral("sharehours"), 24, 1, 24 * 365);
     if (!s.enabled)
         return s;
@@ -134,14 +157,36 @@ bool shareTokenFor(const QString &setPath, ShareToken &token, QString *error)
     std::array<quint32, kTokenBytes / 4> words;
     QRandomGenerator::system()->fillRange(words.data(), words.size());
     token.text = base32(QByteArray(reinterpret_cast<const char *>(words.data()), kTokenBytes));
-    token.created = QDateTime::currentDateTimeUtc();
+    const ShareTime now = shareTimeNow();
+    // Whole seconds, as the file keeps it, so the stamp read back is this one.
+    token.created = QDateTime::fromSecsSinceEpoch(now.wall.toSecsSinceEpoch(), Qt::UTC);
     const QByteArray content = token.text + '\n' + token.created.toString(Qt::ISODate).toLatin1() + '\n';
-    return writeFileAtomically(setPath + QLatin1String(kShareTokenFile), content, error);
+    if (!writeFileAtomically(setPath + QLatin1String(kShareTokenFile), content, error))
+        return false;
+    SteadyStarts &starts = steadyStarts();
+    const QMutexLocker lock(&starts.mutex);
+    starts.started.insert(steadyKey(token), now.steady);
+    return true;
 }
 
-bool shareTokenExpired(const ShareToken &token, int hours, const QDateTime &now)
+ShareTime shareTimeNow()
 {
-    return token.created.secsTo(now) >= qint64(hours) * 3600;
+    using namespace std::chrono;
+    return {QDateTime::currentDateTimeUtc(), duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()};
+}
+
+bool shareTokenExpired(const ShareToken &token, int hours, const ShareTime &now)
+{
+    const qint64 limit = qint64(hours) * 3600 * 1000;
+    SteadyStarts &starts = steadyStarts();
+    const QMutexLocker lock(&starts.mutex);
+    const QByteArray key = steadyKey(token);
+    auto started = starts.started.constFind(key);
+    if (started == starts.started.constEnd() && token.created > now.wall)
+        started = starts.started.insert(key, now.steady);
+    if (started != starts.started.constEnd())
+        return now.steady - *started >= limit;
+    return token.created.msecsTo(now.wall) >= limit;
 }
 
 bool isShareableSetName(const QString &name)

@@ -17,6 +17,7 @@ struct ShareSettings {
     quint16 port = 8765;      // "shareport"
     QHostAddress host;        // "sharehost", else the first non-loopback address
     int maxClients = 8;       // "sharemaxclients": connections served at once
+    int maxPerClient = 4;     // "sharemaxperclient": of them from one address
     int hours = 24;           // "sharehours": how long a set stays shared
 };
 
@@ -44,8 +45,21 @@ bool readShareToken(const QString &setPath, ShareToken &token);
 // shared. False, with the reason, when it cannot be stored.
 bool shareTokenFor(const QString &setPath, ShareToken &token, QString *error = nullptr);
 
-// True when the token was made `hours` or more before `now`.
-bool shareTokenExpired(const ShareToken &token, int hours, const QDateTime &now);
+// The moment a token is judged at: the wall clock, and this run's steady
+// clock (milliseconds that never go back, whatever is done to the time of
+// day).
+struct ShareTime {
+    QDateTime wall; // UTC
+    qint64 steady = 0;
+};
+ShareTime shareTimeNow();
+
+// True when the token's sharing time of `hours` is over. A token made in
+// this run is timed by this run's steady clock, so setting the time of day
+// (a booth without a working clock battery starts in 1970) neither ends nor
+// extends it; any other is timed from its stamp, and a stamp in the future
+// counts as the moment this run first judged it.
+bool shareTokenExpired(const ShareToken &token, int hours, const ShareTime &now);
 
 // True for set names the server can carry in an address as they are:
 // letters, digits, '-' and '_' (the 14-digit stamps always are).

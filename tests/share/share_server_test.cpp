@@ -3,6 +3,7 @@
 
 #include "platform/paths.h"
 #include "print/photoset.h"
+#include "share/sharecache.h"
 #include "share/shareserver.h"
 #include "share/sharing.h"
 
@@ -17,6 +18,13 @@
 #include <QSettings>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace xq;
 using namespace xq::test;
@@ -86,6 +94,59 @@ QByteArray rawExchange(quint16 port, const QByteArray &request)
     return answer;
 }
 
+// The body of a whole answer.
+QByteArray body(const QByteArray &answer)
+{
+    const qsizetype end = answer.indexOf("\r\n\r\n");
+    return end < 0 ? QByteArray() : answer.mid(end + 4);
+}
+
+// A client from its own loopback address (all of 127/8 is this machine),
+// so that a test can play several phones.
+std::unique_ptr<QTcpSocket> connectFrom(quint16 port, int client)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    if (!socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(client)), 0))
+        return nullptr;
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    if (!socket->waitForConnected(5000))
+        return nullptr;
+    return socket;
+}
+
+// One whole answer on a connection, or what came until it closed.
+QByteArray readAnswer(QTcpSocket &socket)
+{
+    QByteArray answer;
+    while (!complete(answer) && socket.waitForReadyRead(20000))
+        answer += socket.readAll();
+    return answer;
+}
+
+// A client that asks for a large picture and reads almost none of it: the
+// answer cannot go out, so the connection stays answering, holding its place.
+std::unique_ptr<QTcpSocket> holdAnswering(quint16 port, int client, const QByteArray &target)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->setReadBufferSize(4096);
+    if (!socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(client)), 0))
+        return nullptr;
+    // Small segments and a small window: the loopback's would let the
+    // system take a whole picture at once.
+    const int segment = 536, window = 4096;
+    const int fd = int(socket->socketDescriptor());
+    if (::setsockopt(fd, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment) != 0 ||
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window) != 0)
+        return nullptr;
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    if (!socket->waitForConnected(5000))
+        return nullptr;
+    socket->write("GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    if (!socket->waitForReadyRead(20000))
+        return nullptr;
+    return socket;
+}
+
 QImage decode(const QByteArray &jpeg)
 {
     QBuffer buffer;
@@ -127,7 +188,7 @@ protected:
         ASSERT_TRUE(shareTokenFor(set, token));
         startServer(8);
     }
-    void startServer(int maxClients)
+    void startServer(int maxClients, int maxPerClient = 4)
     {
         server.reset();
         ShareSettings settings;
@@ -135,9 +196,24 @@ protected:
         settings.host = QHostAddress::LocalHost;
         settings.port = 0;
         settings.maxClients = maxClients;
+        settings.maxPerClient = maxPerClient;
         server = ShareServer::start(settings);
         ASSERT_TRUE(server);
         port = server->settings().port;
+    }
+    // Shots of noise: their pictures are large, as a camera's are.
+    void writeNoisyShots()
+    {
+        for (int slot = 0; slot < 2; ++slot) {
+            QImage noise(640, 480, QImage::Format_RGB888);
+            quint32 seed = 12345 + slot;
+            for (int y = 0; y < noise.height(); ++y) {
+                uchar *line = noise.scanLine(y);
+                for (int x = 0; x < noise.width() * 3; ++x)
+                    line[x] = uchar((seed = seed * 1664525u + 1013904223u) >> 24);
+            }
+            ASSERT_TRUE(noise.save(shotFile(set, slot), "BMP"));
+        }
     }
     QString page() const { return shareUrl(QHostAddress::LocalHost, port, kSet, token.text); }
     QByteArray path(const QString &rest = {}) const
@@ -177,9 +253,6 @@ TEST(ShareToken, IsMadeOnceKeptInTheSetAndDiffersBetweenSets)
     EXPECT_FALSE(readShareToken(a, fresh));
     ASSERT_TRUE(shareTokenFor(a, fresh));
     EXPECT_NE(fresh.text, first.text);
-
-    EXPECT_FALSE(shareTokenExpired(fresh, 24, fresh.created.addSecs(24 * 3600 - 1)));
-    EXPECT_TRUE(shareTokenExpired(fresh, 24, fresh.created.addSecs(24 * 3600)));
 }
 
 TEST_F(ShareServing, ThePageSheetAndShotsOfASharedSet)
@@ -331,38 +404,320 @@ TEST_F(ShareServing, OtherMethodsAndOversizedRequestsAreRefused)
     EXPECT_EQ(fetch(page()).status, 200) << "the server goes on serving";
 }
 
-TEST_F(ShareServing, ConnectionsBeyondTheLimitAreRefusedUntilOneCloses)
+TEST_F(ShareServing, ConnectionsBeyondTheLimitWaitForAPlaceAndOnlyThenAreRefused)
 {
     startServer(3);
+    writeNoisyShots();
+    // Three phones whose downloads cannot go out hold every place.
     std::vector<std::unique_ptr<QTcpSocket>> held;
     for (int i = 0; i < 3; ++i) {
-        held.push_back(std::make_unique<QTcpSocket>());
-        held.back()->connectToHost(QHostAddress::LocalHost, port);
-        ASSERT_TRUE(held.back()->waitForConnected(5000));
+        held.push_back(holdAnswering(port, i + 1, path(QStringLiteral("%1.jpg").arg(i % 2 + 1))));
+        ASSERT_TRUE(held.back());
     }
-    // The fourth is answered at once, before it asks anything.
-    QTcpSocket extra;
-    extra.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(extra.waitForConnected(5000));
-    QByteArray answer;
-    while (extra.waitForReadyRead(5000))
-        answer += extra.readAll();
-    EXPECT_TRUE(answer.startsWith("HTTP/1.1 503")) << answer.toStdString();
+    // Three more wait for a place; the next is answered 503 at once, before
+    // it asks anything.
+    std::vector<std::unique_ptr<QTcpSocket>> waiting;
+    for (int i = 0; i < 3; ++i) {
+        waiting.push_back(connectFrom(port, 10 + i));
+        ASSERT_TRUE(waiting.back());
+        waiting.back()->write(get(path()));
+        ASSERT_TRUE(waiting.back()->waitForBytesWritten(5000));
+    }
+    const std::unique_ptr<QTcpSocket> extra = connectFrom(port, 20);
+    ASSERT_TRUE(extra);
+    EXPECT_TRUE(readAnswer(*extra).startsWith("HTTP/1.1 503"));
 
-    // A held connection still gets its page.
-    held[0]->write(get(path()));
-    ASSERT_TRUE(held[0]->waitForReadyRead(10000));
-    EXPECT_TRUE(held[0]->readAll().startsWith("HTTP/1.1 200"));
-
-    // Once one closes, a new client is served again.
-    held[1]->disconnectFromHost();
+    // Once a held one closes, a waiting one is served.
+    held[1]->abort();
     held[1].reset();
-    QByteArray later;
-    const QDeadlineTimer deadline(20000);
-    do
-        later = rawExchange(port, get(path()));
-    while (!later.startsWith("HTTP/1.1 200") && !deadline.hasExpired());
-    EXPECT_TRUE(later.startsWith("HTTP/1.1 200")) << later.left(100).toStdString();
+    QByteArray answer;
+    for (auto &socket : waiting)
+        if ((answer = readAnswer(*socket)).startsWith("HTTP/1.1 200"))
+            break;
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(100).toStdString();
+}
+
+TEST_F(ShareServing, SlowClientsDoNotKeepOthersOut)
+{
+    // Eight places, each taken by a client that sends its request a byte at
+    // a time, from eight addresses; one sent a head that is no request.
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < 8; ++i) {
+        slow.push_back(connectFrom(port, 10 + i));
+        ASSERT_TRUE(slow.back());
+        slow.back()->write(i == 0 ? "\x01\x02 GET\r\n\r\n" : "G");
+        ASSERT_TRUE(slow.back()->waitForBytesWritten(5000));
+    }
+    const std::unique_ptr<QTcpSocket> phone = connectFrom(port, 1);
+    ASSERT_TRUE(phone);
+    phone->write(get(path()));
+    EXPECT_TRUE(readAnswer(*phone).startsWith("HTTP/1.1 200"));
+    // A head has a deadline of its own, however its bytes trickle in.
+    for (auto &socket : slow) {
+        socket->write("E");
+        EXPECT_TRUE(socket->state() == QAbstractSocket::UnconnectedState || socket->waitForDisconnected(20000));
+    }
+}
+
+TEST_F(ShareServing, AConnectionIsClosedRightAfterItsAnswerWhenTheClientSaysSo)
+{
+    const struct {
+        const char *what;
+        QByteArray request;
+    } cases[] = {
+        {"Connection: close", "GET " + path() + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"},
+        {"options with close", "GET " + path() + " HTTP/1.1\r\nHost: x\r\nConnection: TE, Close\r\n\r\n"},
+        {"HTTP/1.0", "GET " + path() + " HTTP/1.0\r\n\r\n"},
+    };
+    for (const auto &c : cases) {
+        // A kept-alive connection beside it, answered just before: the
+        // closing one must be gone while the other is still open.
+        const std::unique_ptr<QTcpSocket> kept = connectFrom(port, 2);
+        const std::unique_ptr<QTcpSocket> closing = connectFrom(port, 3);
+        ASSERT_TRUE(kept && closing);
+        kept->write(get(path()));
+        const QByteArray keptAnswer = readAnswer(*kept);
+        ASSERT_TRUE(keptAnswer.startsWith("HTTP/1.1 200"));
+        EXPECT_FALSE(keptAnswer.contains("Connection: close"));
+        closing->write(c.request);
+        const QByteArray answer = readAnswer(*closing);
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << c.what;
+        EXPECT_TRUE(answer.contains("Connection: close")) << c.what;
+        EXPECT_TRUE(closing->state() == QAbstractSocket::UnconnectedState || closing->waitForDisconnected(20000))
+            << c.what;
+        EXPECT_EQ(kept->state(), QAbstractSocket::ConnectedState) << c.what;
+        // The kept one is still served.
+        kept->write(get(path()));
+        EXPECT_TRUE(readAnswer(*kept).startsWith("HTTP/1.1 200")) << c.what;
+    }
+}
+
+TEST_F(ShareServing, EightPhonesFetchingTenTimesEachAreAllServed)
+{
+    const QByteArray target = path(QStringLiteral("sheet.jpg"));
+    const QByteArray sheet = body(rawExchange(port, get(target)));
+    ASSERT_FALSE(sheet.isEmpty());
+    // Half of them open a connection for every fetch and close it when
+    // done, the others keep one connection; all at once, from eight
+    // addresses.
+    std::vector<std::vector<QByteArray>> answers(8);
+    std::vector<std::thread> phones;
+    for (int i = 0; i < 8; ++i)
+        phones.emplace_back([&, i] {
+            std::unique_ptr<QTcpSocket> socket;
+            for (int fetch = 0; fetch < 10; ++fetch) {
+                QByteArray answer;
+                // As browsers do, a request on a kept connection that the
+                // server closed meanwhile is asked again on a new one.
+                for (int attempt = 0; attempt < 2 && answer.isEmpty(); ++attempt) {
+                    if (!socket || i % 2 == 0 || attempt > 0)
+                        socket = connectFrom(port, i + 1);
+                    if (!socket)
+                        break;
+                    socket->write(get(target));
+                    answer = readAnswer(*socket);
+                }
+                answers[i].push_back(answer);
+            }
+        });
+    for (std::thread &phone : phones)
+        phone.join();
+    int served = 0;
+    for (const auto &phone : answers)
+        for (const QByteArray &answer : phone) {
+            EXPECT_TRUE(answer.startsWith("HTTP/1.1 200"))
+                << "phone " << &phone - answers.data() << ", fetch " << &answer - phone.data() << ": "
+                << answer.left(100).toStdString();
+            served += body(answer) == sheet;
+        }
+    EXPECT_EQ(served, 80);
+}
+
+TEST_F(ShareServing, OneAddressHasAtMostItsShareOfPlaces)
+{
+    startServer(8, 2);
+    // Two kept-alive connections from one phone, the first idle longest.
+    std::vector<std::unique_ptr<QTcpSocket>> phone;
+    for (int i = 0; i < 2; ++i) {
+        phone.push_back(connectFrom(port, 1));
+        ASSERT_TRUE(phone.back());
+        phone.back()->write(get(path()));
+        ASSERT_TRUE(readAnswer(*phone.back()).startsWith("HTTP/1.1 200"));
+    }
+    // Another phone takes no place of the first one's.
+    const std::unique_ptr<QTcpSocket> other = connectFrom(port, 2);
+    ASSERT_TRUE(other);
+    other->write(get(path()));
+    ASSERT_TRUE(readAnswer(*other).startsWith("HTTP/1.1 200"));
+    EXPECT_EQ(phone[0]->state(), QAbstractSocket::ConnectedState);
+    // A third connection of the first phone takes the place of its own
+    // connection idle longest.
+    const std::unique_ptr<QTcpSocket> third = connectFrom(port, 1);
+    ASSERT_TRUE(third);
+    third->write(get(path()));
+    EXPECT_TRUE(readAnswer(*third).startsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(phone[0]->state() == QAbstractSocket::UnconnectedState || phone[0]->waitForDisconnected(20000));
+    EXPECT_EQ(phone[1]->state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(other->state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(ShareServing, FilesAreMadeOnceAndMadeAgainWhenTheSetChanges)
+{
+    const auto fetchBody = [&](const QString &file) {
+        const QByteArray answer = rawExchange(port, get(path(file)));
+        return answer.startsWith("HTTP/1.1 200") ? body(answer) : QByteArray();
+    };
+    const auto fresh = [&](const QString &file) {
+        SharedFile made;
+        SetSources sources;
+        return makeSharedFile(set, kSet, file, made, sources) ? made.body : QByteArray();
+    };
+    // A HEAD makes nothing: it cannot tell the length of a file not made.
+    const Reply early = fetch(page() + QStringLiteral("sheet.jpg"), "HEAD");
+    EXPECT_EQ(early.status, 200);
+    EXPECT_EQ(early.length, -1);
+    const QByteArray sheet = fetchBody(QStringLiteral("sheet.jpg"));
+    const QByteArray shot = fetchBody(QStringLiteral("1.jpg"));
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_EQ(sheet, fresh(QStringLiteral("sheet.jpg")));
+    EXPECT_EQ(shot, fresh(QStringLiteral("1.jpg")));
+    EXPECT_EQ(fetchBody(QStringLiteral("download.jpg")), sheet);
+
+    // Served from what was made: a shot changed behind the studio's back,
+    // with its size, time and identity kept, does not show.
+    const QString first = shotFile(set, 0);
+    struct stat before;
+    ASSERT_EQ(::stat(QFile::encodeName(first).constData(), &before), 0);
+    {
+        QImage other(640, 480, QImage::Format_RGB888);
+        other.fill(Qt::white);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(other.save(&buffer, "BMP"));
+        QFile file(first);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(bytes.size(), file.size());
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(first).constData(), times, 0), 0);
+    }
+    EXPECT_EQ(fetchBody(QStringLiteral("sheet.jpg")), sheet);
+    EXPECT_EQ(fetchBody(QStringLiteral("1.jpg")), shot);
+    // HEAD answers from what was made, with its length.
+    const Reply head = fetch(page() + QStringLiteral("sheet.jpg"), "HEAD");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.length, sheet.size());
+
+    // A retake writes the shot anew, an edit rewrites it through the atomic
+    // writer: each is served at once, the same as made afresh.
+    sets.writeShot(set, 0, QColor(10, 120, 240));
+    const QByteArray retaken = fetchBody(QStringLiteral("sheet.jpg"));
+    EXPECT_NE(retaken, sheet);
+    EXPECT_EQ(retaken, fresh(QStringLiteral("sheet.jpg")));
+    EXPECT_EQ(fetchBody(QStringLiteral("1.jpg")), fresh(QStringLiteral("1.jpg")));
+    QFile shotBytes(first);
+    ASSERT_TRUE(shotBytes.open(QIODevice::ReadOnly));
+    QImage edited = QImage::fromData(shotBytes.readAll(), "BMP").convertToFormat(QImage::Format_RGB888);
+    shotBytes.close();
+    edited.fill(QColor(250, 250, 0));
+    QByteArray editedBytes;
+    QBuffer editedBuffer(&editedBytes);
+    editedBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(edited.save(&editedBuffer, "BMP"));
+    ASSERT_TRUE(writeFileAtomically(first, editedBytes));
+    const QByteArray afterEdit = fetchBody(QStringLiteral("sheet.jpg"));
+    EXPECT_NE(afterEdit, retaken);
+    EXPECT_EQ(afterEdit, fresh(QStringLiteral("sheet.jpg")));
+
+    // A deleted shot: neither it nor the sheet is served any more.
+    ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
+    EXPECT_TRUE(rawExchange(port, get(path(QStringLiteral("2.jpg")))).startsWith("HTTP/1.1 404"));
+    EXPECT_TRUE(rawExchange(port, get(path(QStringLiteral("sheet.jpg")))).startsWith("HTTP/1.1 404"));
+}
+
+TEST_F(ShareServing, FloodsLeaveTheLogAlone)
+{
+    startServer(1);
+    writeNoisyShots();
+    const std::unique_ptr<QTcpSocket> held = holdAnswering(port, 1, path(QStringLiteral("1.jpg")));
+    ASSERT_TRUE(held);
+    const std::unique_ptr<QTcpSocket> waiting = connectFrom(port, 2);
+    ASSERT_TRUE(waiting);
+    const qsizetype logStart = logText().size();
+    int refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        const std::unique_ptr<QTcpSocket> flood = connectFrom(port, 3 + i % 200);
+        refused += flood && readAnswer(*flood).startsWith("HTTP/1.1 503");
+    }
+    EXPECT_EQ(refused, 300);
+    const QByteArray log = logText().mid(logStart);
+    EXPECT_LE(log.count('\n'), 2) << log.left(1000).toStdString();
+    EXPECT_TRUE(log.contains("refused")) << log.toStdString();
+
+    // A client fetching in a loop: the files sent are logged up to a burst,
+    // then no more than one line a minute.
+    startServer(8);
+    const std::unique_ptr<QTcpSocket> loop = connectFrom(port, 1);
+    ASSERT_TRUE(loop);
+    const qsizetype loopStart = logText().size();
+    for (int i = 0; i < 300; ++i) {
+        loop->write(get(path()));
+        ASSERT_TRUE(readAnswer(*loop).startsWith("HTTP/1.1 200"));
+    }
+    const QByteArray sent = logText().mid(loopStart);
+    EXPECT_GE(sent.count('\n'), 10);
+    EXPECT_LE(sent.count('\n'), 102);
+}
+
+TEST(ShareToken, ExpiresBySteadyTimeInThisRunAndNeverFromTheFuture)
+{
+    // sharehours = 1. A token of an earlier run is stamped `stamp` ms from
+    // the wall clock at the first look; one made in this run is stamped
+    // when made. The second look comes `wall` ms later by the wall clock
+    // and `steady` ms later by the steady clock.
+    constexpr qint64 hour = 3600 * 1000;
+    constexpr qint64 year = 365 * 24 * hour;
+    const struct {
+        const char *what;
+        bool madeHere;
+        qint64 stamp;
+        qint64 wall;
+        qint64 steady;
+        bool expired;
+    } cases[] = {
+        {"earlier run, within the hour", false, -hour + 1000, 0, 0, false},
+        {"earlier run, the hour over", false, -hour + 1000, 1000, 0, true},
+        {"earlier run, the hour over by the wall clock", false, -hour / 2, hour / 2, hour / 2, true},
+        {"stamped in the future: counts as now", false, year, 0, 0, false},
+        {"stamped in the future: ages from the first look", false, year, 0, hour - 1000, false},
+        {"stamped in the future: over an hour after the first look", false, year, 0, hour, true},
+        {"made here, clock set a year ahead", true, 0, year, 1000, false},
+        {"made here, clock set back 50 years", true, 0, -50 * year, 1000, false},
+        {"made here, the hour over by the steady clock", true, 0, 0, hour, true},
+        {"made here, the hour over though the clock went back", true, 0, -2 * hour, hour, true},
+    };
+    const QDateTime wall = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    int n = 0;
+    for (const auto &c : cases) {
+        ++n;
+        ShareToken token;
+        ShareTime first;
+        PhotoSetFolder sets;
+        if (c.madeHere) {
+            ASSERT_TRUE(shareTokenFor(sets.makeSet(QStringLiteral("20240101120000")), token));
+            first = shareTimeNow();
+            first.wall = token.created;
+        } else {
+            token.text = QByteArray(26, char('A' + n));
+            first = ShareTime{wall, shareTimeNow().steady};
+            token.created = wall.addMSecs(c.stamp);
+        }
+        EXPECT_FALSE(shareTokenExpired(token, 1, first)) << c.what << ", at the first look";
+        const ShareTime later{first.wall.addMSecs(c.wall), first.steady + c.steady};
+        EXPECT_EQ(shareTokenExpired(token, 1, later), c.expired) << c.what;
+    }
 }
 
 TEST(ShareStart, NeedsTheSettingAndAnAddressThisMachineHas)
