@@ -631,10 +631,13 @@ TEST_F(ShareServing, FilesAreMadeOnceAndMadeAgainWhenTheSetChanges)
     EXPECT_NE(afterEdit, retaken);
     EXPECT_EQ(afterEdit, fresh(QStringLiteral("sheet.jpg")));
 
-    // A deleted shot: neither it nor the sheet is served any more.
+    // A deleted shot is not served any more, and the sheet is made again
+    // with its slot left white, as for a set given up half-way.
     ASSERT_TRUE(QFile::remove(shotFile(set, 1)));
     EXPECT_TRUE(rawExchange(port, get(path(QStringLiteral("2.jpg")))).startsWith("HTTP/1.1 404"));
-    EXPECT_TRUE(rawExchange(port, get(path(QStringLiteral("sheet.jpg")))).startsWith("HTTP/1.1 404"));
+    const QByteArray withoutTheShot = fetchBody(QStringLiteral("sheet.jpg"));
+    EXPECT_NE(withoutTheShot, afterEdit);
+    EXPECT_EQ(withoutTheShot, fresh(QStringLiteral("sheet.jpg")));
 }
 
 TEST_F(ShareServing, FloodsLeaveTheLogAlone)
