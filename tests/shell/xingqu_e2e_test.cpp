@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 
 using namespace xq::test;
 
@@ -79,6 +81,41 @@ TEST_F(XingquOnX, ChoosesATemplateFromTheMainScreen)
     studio.click(origin + QPoint(690 + 50, 473 + 16)); // the frame selection's cmdCancel
     EXPECT_TRUE(QTest::qWaitFor([&] { return canvasPicture() == idle; }, 10000));
     EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// On a machine busy with other work the main screen still has the keyboard
+// once the splash has gone: Enter at once opens the template selection. Two
+// busy loops run beside a string of starts (they made about one start in
+// four come up with no control focused).
+TEST(XingquUnderLoad, EnterRightAfterTheStartOpensTheTemplates)
+{
+    if (!haveDisplay())
+        GTEST_SKIP() << "no X display";
+    std::vector<std::unique_ptr<QProcess>> busy;
+    for (int i = 0; i < 2; ++i) {
+        busy.push_back(std::make_unique<QProcess>());
+        busy.back()->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        ASSERT_TRUE(busy.back()->waitForStarted());
+    }
+    int deaf = 0;
+    constexpr int kStarts = 8;
+    for (int start = 0; start < kStarts; ++start) {
+        RunningStudio studio;
+        QProcess *program = studio.start();
+        ASSERT_TRUE(program->waitForStarted());
+        ASSERT_TRUE(studio.waitForMainScreen()) << "main screen never appeared";
+        QTest::qWait(500); // the splash lets the main screen go
+        const QRect canvas(studio.mainScreenOrigin() + QPoint(28, 26), QSize(640, 480));
+        const QImage idle = studio.grabScreen().copy(canvas);
+        studio.key(QStringLiteral("Return"));
+        if (!QTest::qWaitFor([&] { return studio.grabScreen().copy(canvas) != idle; }, 5000))
+            ++deaf;
+    }
+    for (auto &loop : busy) {
+        loop->kill();
+        loop->waitForFinished(5000);
+    }
+    EXPECT_EQ(deaf, 0) << "of " << kStarts << " starts";
 }
 
 // A termination signal ends the studio whenever it comes, also in the middle
