@@ -1,12 +1,16 @@
 #include "platform/settings.h"
 
 #include "platform/kiosk.h"
+#include "platform/log.h"
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QSettings>
 #include <optional>
 
@@ -16,10 +20,49 @@
 namespace xq {
 namespace {
 
-// Both programs must open exactly the same file.
+// Both programs must open exactly the same file. The store reads the file as
+// soon as it is made, so the file is looked over first (see keepObjectsOut).
 #define XQ_STORE(name)                                                                         \
+    keepObjectsOut();                                                                          \
     QSettings name(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("xqpai"),          \
                    QStringLiteral("xqpai"))
+
+// The store reads a value that starts with "@Variant(" or "@DateTime(" as a
+// serialised object and allocates whatever its bytes claim (gigabytes for a
+// few wrong characters). These programs store text only, which the store
+// writes with a leading "@" doubled, so such a value was typed by hand or is
+// damage: it is turned into the text it shows, through the atomic writer,
+// before the store reads the file. Only a file that changed is looked at
+// again.
+void keepObjectsOut()
+{
+    constexpr qint64 kLargestSettingsFile = 1 << 20; // a larger one is no file of ours; the store reads it as it is
+    static QMutex lock;
+    static QByteArray lastLooked;
+    const QString path = settingsFile();
+    const auto stampOf = [&path] {
+        const QFileInfo file(path);
+        return QByteArray::number(file.size()) + ' ' + QByteArray::number(file.lastModified().toMSecsSinceEpoch());
+    };
+    const QMutexLocker locked(&lock);
+    if (!QFileInfo::exists(path) || stampOf() == lastLooked)
+        return;
+    QByteArray bytes;
+    if (!readRegularFile(path, kLargestSettingsFile, bytes))
+        return;
+    static const QRegularExpression object(QStringLiteral("(^|[=,])([ \\t]*\"?)@(Variant|DateTime)\\("),
+                                           QRegularExpression::MultilineOption);
+    QString text = QString::fromLatin1(bytes);
+    if (text.contains(object)) {
+        text.replace(object, QStringLiteral("\\1\\2@@\\3("));
+        QString error;
+        if (writeFileAtomically(path, text.toLatin1(), &error))
+            logWarning(QStringLiteral("settings: a value that read as a stored object is kept as its text"));
+        else
+            logWarning(QStringLiteral("settings: %1").arg(error));
+    }
+    lastLooked = stampOf();
+}
 
 QString configKey(const QString &key)
 {
@@ -126,8 +169,8 @@ bool readSettingInt(const QString &key, int &value)
 
 QString settingsFile()
 {
-    XQ_STORE(s);
-    return s.fileName();
+    // Where the store keeps a user's INI file on this system.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/xqpai/xqpai.ini");
 }
 
 } // namespace xq
