@@ -32,36 +32,29 @@ namespace {
 // few wrong characters). These programs store text only, which the store
 // writes with a leading "@" doubled, so such a value was typed by hand or is
 // damage: it is turned into the text it shows, through the atomic writer,
-// before the store reads the file. Only a file that changed is looked at
-// again.
+// before the store reads the file. The file is small and read each time: a
+// file changed within the file system's time resolution keeps its stamp.
 void keepObjectsOut()
 {
     constexpr qint64 kLargestSettingsFile = 1 << 20; // a larger one is no file of ours; the store reads it as it is
     static QMutex lock;
-    static QByteArray lastLooked;
     const QString path = settingsFile();
-    const auto stampOf = [&path] {
-        const QFileInfo file(path);
-        return QByteArray::number(file.size()) + ' ' + QByteArray::number(file.lastModified().toMSecsSinceEpoch());
-    };
     const QMutexLocker locked(&lock);
-    if (!QFileInfo::exists(path) || stampOf() == lastLooked)
-        return;
     QByteArray bytes;
-    if (!readRegularFile(path, kLargestSettingsFile, bytes))
+    if (!QFileInfo::exists(path) || !readRegularFile(path, kLargestSettingsFile, bytes) ||
+        (!bytes.contains("@Variant(") && !bytes.contains("@DateTime(")))
         return;
     static const QRegularExpression object(QStringLiteral("(^|[=,])([ \\t]*\"?)@(Variant|DateTime)\\("),
                                            QRegularExpression::MultilineOption);
     QString text = QString::fromLatin1(bytes);
-    if (text.contains(object)) {
-        text.replace(object, QStringLiteral("\\1\\2@@\\3("));
-        QString error;
-        if (writeFileAtomically(path, text.toLatin1(), &error))
-            logWarning(QStringLiteral("settings: a value that read as a stored object is kept as its text"));
-        else
-            logWarning(QStringLiteral("settings: %1").arg(error));
-    }
-    lastLooked = stampOf();
+    if (!text.contains(object))
+        return;
+    text.replace(object, QStringLiteral("\\1\\2@@\\3("));
+    QString error;
+    if (writeFileAtomically(path, text.toLatin1(), &error))
+        logWarning(QStringLiteral("settings: a value that read as a stored object is kept as its text"));
+    else
+        logWarning(QStringLiteral("settings: %1").arg(error));
 }
 
 QString configKey(const QString &key)
