@@ -161,7 +161,7 @@ void frmPicEdit::loadPhoto()
 {
     picWord->hide();
     QImage photo;
-    if (loadPicture(photo, shotFile_)) {
+    if (LoadShotPicture(photo, shotFile_)) {
         surface->setPicture(photo);
         picPaper->resize(photo.size() + QSize(2 * PaperBorder, 2 * PaperBorder));
         picPaper->move(0, 0);

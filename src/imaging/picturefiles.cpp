@@ -230,10 +230,12 @@ bool LoadFrameDIB(ClsDIB &surface, const QString &fileName, QString *error)
     return true;
 }
 
-bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error)
+namespace {
+
+bool loadRepairedBitmap(QImage &target, const QString &fileName, qint64 maxBytes, QString *error)
 {
     QByteArray bytes;
-    if (!readPictureFileBytes(fileName, bytes, error))
+    if (!readPictureFileBytes(fileName, bytes, error, maxBytes))
         return false;
     if (bytes.size() < kFileHeaderSize)
         return failWith(error, QStringLiteral("%1 is too short for a bitmap").arg(fileName));
@@ -242,6 +244,18 @@ bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error)
     bytes[0] = 'B';
     bytes[1] = 'M';
     return readPicture(bytes, target, error, fileName);
+}
+
+} // namespace
+
+bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error)
+{
+    return loadRepairedBitmap(target, fileName, MaxPictureFileBytes, error);
+}
+
+bool LoadShotPicture(QImage &target, const QString &fileName, QString *error)
+{
+    return loadRepairedBitmap(target, fileName, MaxShotFileBytes, error);
 }
 
 QByteArray bitmap256Bytes(const QImage &picture)

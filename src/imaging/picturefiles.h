@@ -39,6 +39,9 @@ bool readFramePictureBytes(const QString &fileName, QByteArray &picture, QString
 // Loads a bitmap file whose first two bytes may have lost their "BM"
 // signature, repairing a copy in memory first.
 bool LoadBitmapFile(QImage &target, const QString &fileName, QString *error = nullptr);
+// A shot, the same way, refused unread when larger than MaxShotFileBytes:
+// the print screen's preview and the editor read shots through it.
+bool LoadShotPicture(QImage &target, const QString &fileName, QString *error = nullptr);
 
 // The bytes of a picture file: a regular, non-empty file of at most
 // `maxBytes`. Every loader reads through it; loaders leave their target as

@@ -497,7 +497,7 @@ void frmPrint2::LayoutPreview()
         QImage shot;
         QString error;
         const QString file = shotFile(state.PhotoSetPath, i);
-        if (LoadBitmapFile(shot, file, &error)) {
+        if (LoadShotPicture(shot, file, &error)) {
             image->setPixmap(QPixmap::fromImage(shot));
         } else {
             if (QFileInfo::exists(file))

@@ -213,12 +213,17 @@ TEST_F(PictureFiles, AShotLargerThanAnyShotIsRefused)
     EXPECT_FALSE(LoadFrameDIB(surface, path("huge"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("larger than 8 MB"))) << error.toStdString();
     EXPECT_EQ(surface.Width(), 2);
+    QImage shown(2, 2, QImage::Format_RGB32); // the preview's and the editor's reader
+    EXPECT_FALSE(LoadShotPicture(shown, path("huge")));
+    EXPECT_EQ(shown.width(), 2);
     QImage frame;
     EXPECT_TRUE(LoadFramePicture(frame, path("huge")));
 
     writeFile(path("shot"), test::encodedPicture(picture.copy(0, 0, 1600, 1200), "BMP")); // 5.8 MB
     EXPECT_TRUE(LoadFrameDIB(surface, path("shot")));
     EXPECT_EQ(surface.Width(), 1600);
+    EXPECT_TRUE(LoadShotPicture(shown, path("shot")));
+    EXPECT_EQ(shown.width(), 1600);
 }
 
 TEST(Save256ColorBitmap, WritesTheFixedPaletteLayout)
