@@ -3,6 +3,7 @@
 #include "platform/commandline.h"
 #include "platform/displayscale.h"
 #include "platform/fonts.h"
+#include "platform/heap.h"
 #include "platform/kiosk.h"
 #include "platform/log.h"
 #include "platform/operatorpin.h"
@@ -28,6 +29,7 @@
 // over two seconds later.
 int main(int argc, char **argv)
 {
+    xq::mapLargeBlocks();
     xq::catchTerminationSignals();
     if (xq::answerStandardOption(argc, argv,
                                  QStringLiteral("usage: xingqu [--kiosk]\n"
