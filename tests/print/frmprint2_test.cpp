@@ -108,6 +108,17 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !s.printing(); }, 30000));
     }
+    // Until the print thread has answered everything asked so far: it
+    // answers in turn, so once this question's answer is in, the earlier
+    // ones have arrived (or were dropped for a screen that is gone).
+    static void waitForPrintThread()
+    {
+        QObject probe;
+        bool answered = false;
+        askPrintSystem(&probe, [] {}, [&](bool) { answered = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000));
+        QCoreApplication::processEvents();
+    }
     // What became of a job the print system took shows once it ends.
     static ::testing::AssertionResult jobShows(const frmPrint2 &s, const QString &text)
     {
@@ -372,14 +383,31 @@ TEST_F(PrintScreen, ASchedulerStoppingAfterPrintLeavesTheScreenLive)
     const QStringList told = ui->messages;
     screen.reset();
     ASSERT_TRUE(cups.resume());
-    // The print thread answers in turn: once this answer is in, the
-    // screen's came before it.
-    QObject probe;
-    bool answered = false;
-    askPrintSystem(&probe, [] { printer().defaultPrinter(); }, [&](bool) { answered = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000));
-    QCoreApplication::processEvents();
+    waitForPrintThread();
     EXPECT_EQ(ui->messages, told) << "a screen that was gone heard the answer";
+}
+
+// A print system stuck in a question past the limit: the print screen says
+// it does not respond, and the answer that comes at last sends nothing.
+TEST_F(PrintScreen, AnAnswerPastTheLimitIsNoAnswerAndSendsNothing)
+{
+    shootSet(1, 1);
+    frmPrint2 &s = open();
+    paper.stalled = true;
+    auto release = qScopeGuard([&] { paper.stalled = false; });
+    s.cmdPrint->Click();
+    EXPECT_TRUE(s.printing());
+    waitForPrint(s);
+    const QString noAnswer = QStringLiteral("打印系统没有响应，请检查打印机后再打印");
+    EXPECT_EQ(s.lblJob->text(), QStringLiteral("打印失败：") + noAnswer);
+    EXPECT_EQ(ui->messages, QStringList{noAnswer});
+    EXPECT_FALSE(s.picTip->isVisible());
+
+    release.dismiss();
+    paper.stalled = false;
+    waitForPrintThread();
+    EXPECT_EQ(ui->messages, QStringList{noAnswer});
+    EXPECT_TRUE(paper.sheets.isEmpty()) << "the late answer printed after the customer was told it failed";
 }
 
 // Through a real scheduler: the customer hears that the job went to the
