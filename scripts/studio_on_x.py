@@ -185,6 +185,7 @@ class Studio:
             lines[at:at] = [f"{k}={v}" for k, v in left.items()]
         with open(path + ".new", "w") as f:
             f.write("\n".join(lines) + "\n")
+        shutil.copymode(path, path + ".new")
         os.replace(path + ".new", path)
 
     def prepare_frames(self):
