@@ -58,6 +58,18 @@ Connection connectWithin(const QDeadlineTimer &deadline)
     return http;
 }
 
+// CUPS reads which scheduler to ask (CUPS_SERVER, client.conf) once per
+// thread and keeps its own connection to it open. The print thread lives as
+// long as the program, so each question forgets both once it is answered:
+// the next one reads the setting afresh, as a new thread did, and no
+// connection stays open between questions.
+struct OneQuestion {
+    OneQuestion() = default;
+    OneQuestion(const OneQuestion &) = delete;
+    OneQuestion &operator=(const OneQuestion &) = delete;
+    ~OneQuestion() { cupsSetServer(nullptr); }
+};
+
 // Both printers set the page up the same way: landscape, 300 dpi and colour
 // set explicitly, since Qt prints in grey on a queue that does not announce
 // colour.
@@ -209,10 +221,15 @@ QString jobFailure(ipp_jstate_t state)
 
 class SystemPrinter final : public Printer {
 public:
-    QString defaultPrinter() override { return askDefault().value_or(QString()); }
+    QString defaultPrinter() override
+    {
+        const OneQuestion question;
+        return askDefault().value_or(QString());
+    }
 
     QSizeF printableArea() override
     {
+        const OneQuestion question;
         const std::optional<QString> name = askDefault();
         if (!name || name->isEmpty())
             return {};
@@ -223,6 +240,7 @@ public:
 
     bool ready(QString *why) override
     {
+        const OneQuestion question;
         const QByteArray name = defaultPrinter().toUtf8();
         const Connection http = name.isEmpty() ? nullptr : connectWithin(QDeadlineTimer(kAnswerLimit));
         cups_dest_t *dest = http ? cupsGetNamedDest(http.get(), name.constData(), nullptr) : nullptr;
@@ -246,6 +264,7 @@ public:
 
     bool printSheet(const QImage &sheet, QString *error, int *job) override
     {
+        const OneQuestion question;
         const std::optional<QString> name = askDefault();
         if (!name || name->isEmpty()) {
             if (error)
@@ -283,6 +302,7 @@ public:
 
     JobState jobState(int job, QString *why) override
     {
+        const OneQuestion question;
         if (job <= 0)
             return JobState::Unknown;
         const Connection http = connectWithin(QDeadlineTimer(kAnswerLimit));
