@@ -164,6 +164,30 @@ class Studio:
         self.main_window = None
         self.refused_shots = 0
 
+    def set_settings(self, settings):
+        """Changes settings in xqpai.ini while no screen that reads them is
+        open: the line of each key in [config] is replaced, the rest of the
+        file (what the studio wrote) stays, and the file is replaced whole."""
+        path = os.path.join(self.config, "xqpai", "xqpai.ini")
+        with open(path) as f:
+            lines = f.read().splitlines()
+        section, left = None, dict(settings)
+        for i, line in enumerate(lines):
+            if line.startswith("["):
+                if section == "[config]":
+                    break
+                section = line.strip()
+            elif section == "[config]" and line.split("=", 1)[0] in left:
+                key = line.split("=", 1)[0]
+                lines[i] = f"{key}={left.pop(key)}"
+        if left:
+            at = lines.index("[config]") + 1
+            lines[at:at] = [f"{k}={v}" for k, v in left.items()]
+        with open(path + ".new", "w") as f:
+            f.write("\n".join(lines) + "\n")
+        shutil.copymode(path, path + ".new")
+        os.replace(path + ".new", path)
+
     def prepare_frames(self):
         """The frames' masks and thumbnails made ahead, as an operator does: a
         frame without its mask makes the frame screen busy while it is made,
@@ -214,6 +238,11 @@ class Studio:
         with open(proc + "/status") as f:
             rss = next(int(line.split()[1]) for line in f if line.startswith("VmRSS:"))
         return rss, len(os.listdir(proc + "/fd")), len(os.listdir(proc + "/task"))
+
+    def peak(self):
+        """The most resident memory (kB) xingqu has had so far."""
+        with open(f"/proc/{self.process.pid}/status") as f:
+            return next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
 
     def stop(self):
         if self.process:

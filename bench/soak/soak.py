@@ -5,14 +5,18 @@ Drives the real xingqu on the X display (no window manager needed) with key
 presses only: N photo sets, each chosen template, frames, every shot, then
 on the print screen a save and a print to a private CUPS queue, and back to
 the idle screen; every tenth set is given up half-way (after the frames,
-before the first shot). Afterwards it opens
-the history and deletes every set. Resident memory, open descriptors and
-threads are sampled at the start, every 50 sets and at the end.
+before the first shot), and every tenth set (the fifth of each ten) takes
+the nine-slot template and prints it fitted to the queue's A4 page, the
+largest print there is. Afterwards it opens the history and deletes every
+set. Resident memory, open descriptors and threads are sampled at the
+start, every 50 sets and at the end.
 
 Exit status: 0 when every check holds, 1 when one fails, 77 when there is no
 X display or no xdotool, cupsd or lpadmin (nothing was run).
 
     bench/soak/soak.py --sets 500 --app build/app
+
+Memory under large prints alone: --a4-every 1 makes every set an A4 print.
 """
 
 import argparse
@@ -44,13 +48,17 @@ SETTLE_SECONDS = 2
 # checks compare (the start, the end of the warm-up and the end) wait until
 # such idle workers have ended.
 REST_SECONDS = 35
+# The large print: this many slots, fitted to the page (自动适应纸张).
+A4_SLOTS = 9
+A4_SETTINGS = {"autosize": "1"}
 
 
 # ---------------------------------------------------------------- the run
 
 class Report:
-    def __init__(self, out):
+    def __init__(self, out, every):
         self.out = out
+        self.every = every
         self.samples = []  # (sets done, rss kB, fds, threads)
         self.set_seconds = []
 
@@ -60,7 +68,7 @@ class Report:
         if rest:
             label = (label + " at rest").strip()
         self.samples.append((done, rss, fds, threads))
-        recent = self.set_seconds[-SAMPLE_EVERY:]
+        recent = self.set_seconds[-self.every:]
         timing = f"{statistics.mean(recent):6.2f} s/set" if recent else ""
         self.line(f"{done:>5} {rss / 1024:9.1f} MB {fds:5} fds {threads:4} threads  {timing} {label}")
 
@@ -87,10 +95,16 @@ def run(args, report):
 
         kept, given_up = {}, []
         warm_up = WARM_UP_SETS if args.sets > WARM_UP_SETS else args.sets // 2
+        if A4_SLOTS not in slot_counts:
+            raise StudioFailure(f"no template of {A4_SLOTS} slots among {slot_counts}")
+        a4_prints = 0
         for number in range(1, args.sets + 1):
             began = time.monotonic()
-            index = (number - 1) % len(slot_counts)
+            large = number % args.a4_every == args.a4_every // 2
+            index = slot_counts.index(A4_SLOTS) if large else (number - 1) % len(slot_counts)
             slots = slot_counts[index]
+            # The print screen reads how to size the sheet when it opens.
+            studio.set_settings(A4_SETTINGS if large else {k: Studio.SETTINGS[k] for k in A4_SETTINGS})
             before = studio.sets()
             choose_template(studio, index)
             name = choose_frames(studio, slots, before)
@@ -102,8 +116,9 @@ def run(args, report):
                 print_and_save(studio, cups, name)
                 back_home(studio)
                 kept[name] = slots
+                a4_prints += large
             report.set_seconds.append(time.monotonic() - began)
-            if number % SAMPLE_EVERY == 0 or number in (warm_up, args.sets):
+            if number % args.sample_every == 0 or number in (warm_up, args.sets):
                 report.sample(studio, number, rest=number == warm_up)
 
         failures += check_sets(studio, kept, given_up)
@@ -121,6 +136,7 @@ def run(args, report):
             failures.append("xqtool still lists sets after they were all deleted")
         failures += check_usage(report, warm_up)
         seconds = report.set_seconds
+        report.line(f"A4 prints of {A4_SLOTS} slots: {a4_prints}; peak resident memory {studio.peak() / 1024:.1f} MB")
         report.line(f"shots refused for want of a camera picture (taken again): {studio.refused_shots}")
         report.line(f"time per set: mean {statistics.mean(seconds):.2f} s, median {statistics.median(seconds):.2f} s,"
                     f" max {max(seconds):.2f} s over {len(seconds)} sets")
@@ -189,10 +205,14 @@ def main():
     parser.add_argument("--sets", type=int, default=500, help="photo sets to make (default 500)")
     parser.add_argument("--app", default=os.path.join(os.path.dirname(__file__), "../../build/app"),
                         help="the built program folder (default build/app)")
+    parser.add_argument("--a4-every", type=int, default=10,
+                        help="every how many sets one is a fitted A4 print of 9 slots (default 10)")
+    parser.add_argument("--sample-every", type=int, default=SAMPLE_EVERY,
+                        help=f"sets between samples (default {SAMPLE_EVERY})")
     args = parser.parse_args()
     args.app = os.path.abspath(args.app)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    sys.exit(run(args, Report(sys.stdout)))
+    sys.exit(run(args, Report(sys.stdout, args.sample_every)))
 
 
 if __name__ == "__main__":

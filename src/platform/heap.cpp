@@ -8,6 +8,13 @@
 
 namespace xq {
 
+void mapLargeBlocks()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
+}
+
 void returnFreeHeapSoon()
 {
 #if defined(__GLIBC__)

@@ -10,4 +10,12 @@ namespace xq {
 // make one release.
 void returnFreeHeapSoon();
 
+// Blocks of a megabyte and more (pictures, composed sheets) are then mapped
+// from the system one by one and go back to it as soon as they are freed.
+// Otherwise the C library raises that bound up to the largest block freed
+// so far (32 MB: a sheet composed for an A4 page), and the following sheets
+// come from the heap, where they stay as free heap that only part of comes
+// back. Called once at start-up, before any other thread runs.
+void mapLargeBlocks();
+
 } // namespace xq

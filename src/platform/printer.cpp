@@ -4,16 +4,21 @@
 #include "platform/seam.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
-#include <QUuid>
+#include <QStorageInfo>
+#include <QTemporaryFile>
 #include <QtMath>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <cups/cups.h>
 
 namespace xq {
@@ -24,6 +29,8 @@ using namespace std::chrono_literals;
 // How long the screen waits for the print system to answer before it takes
 // it as absent. Qt's and CUPS's own queries wait a minute for each answer.
 constexpr auto kAnswerLimit = 3000ms;
+// Handing a page over (tens of megabytes for a large sheet) may take longer.
+constexpr auto kSendLimit = 30000ms;
 // A scheduler that kept silent is taken as absent this long without asking
 // again, so that one action of the print screen, which asks several times,
 // waits once.
@@ -50,6 +57,18 @@ Connection connectWithin(const QDeadlineTimer &deadline)
         httpSetTimeout(http.get(), qMax<qint64>(deadline.remainingTime(), 100) / 1000.0, giveUp, nullptr);
     return http;
 }
+
+// CUPS reads which scheduler to ask (CUPS_SERVER, client.conf) once per
+// thread and keeps its own connection to it open. The print thread lives as
+// long as the program, so each question forgets both once it is answered:
+// the next one reads the setting afresh, as a new thread did, and no
+// connection stays open between questions.
+struct OneQuestion {
+    OneQuestion() = default;
+    OneQuestion(const OneQuestion &) = delete;
+    OneQuestion &operator=(const OneQuestion &) = delete;
+    ~OneQuestion() { cupsSetServer(nullptr); }
+};
 
 // Both printers set the page up the same way: landscape, 300 dpi and colour
 // set explicitly, since Qt prints in grey on a queue that does not announce
@@ -117,24 +136,80 @@ QString refusalReason(ipp_status_t status)
     }
 }
 
-// The job Qt has just handed to the scheduler, found by its title, which is
-// unique: Qt keeps the job's number to itself. 0 when it cannot be found.
-int jobTitled(const QByteArray &queue, const QByteArray &title)
+const QString kNoAnswer = QStringLiteral("打印系统没有响应，请检查打印机后再打印");
+// Told when the print file cannot be written whole: nearly always a full disk.
+const QString kDiskFull = QStringLiteral("磁盘已满，临时文件夹放不下打印文件，相片没有打印，请通知工作人员");
+
+// Whether the page was written whole: a PDF file ends with its end marker.
+// A disk that fills up cuts the file short without the painter noticing.
+bool wholePrintFile(const QString &path)
 {
-    const Connection http = connectWithin(QDeadlineTimer(kAnswerLimit));
-    int found = 0;
-    // A job that printed at once is no longer among the active ones.
-    for (const int which : {CUPS_WHICHJOBS_ACTIVE, CUPS_WHICHJOBS_COMPLETED}) {
-        cups_job_t *jobs = nullptr;
-        const int count = http ? cupsGetJobs2(http.get(), &jobs, queue.constData(), 1, which) : 0;
-        for (int i = 0; i < count; ++i)
-            if (jobs[i].title && title == jobs[i].title)
-                found = qMax(found, jobs[i].id);
-        cupsFreeJobs(count, jobs);
-        if (found)
-            break;
+    QFile file(path);
+    QByteArray tail;
+    if (file.open(QIODevice::ReadOnly) && file.size() > 16 && file.seek(file.size() - 16))
+        tail = file.read(16);
+    if (tail.contains("%%EOF"))
+        return true;
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    logWarning(QStringLiteral("printer: the print file %1 was cut short at %2 bytes (%3 bytes free on %4); "
+                              "nothing was sent")
+                   .arg(path)
+                   .arg(file.size())
+                   .arg(disk.bytesAvailable())
+                   .arg(disk.rootPath()));
+    return false;
+}
+
+// Hands the print file to the scheduler as one job, with the options Qt's
+// own printing would give it; the job's number, or 0 with the reason in
+// *error. A job whose document did not arrive whole is cancelled, so no
+// empty job stays in the queue.
+int submit(QPrinter &page, const QString &path, QString *error)
+{
+    const QByteArray queue = page.printerName().section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray media = page.pageLayout().pageSize().key().toUtf8();
+    const QByteArray title = page.docName().toUtf8();
+    cups_option_t *options = nullptr;
+    int count = cupsAddOption("media", media.constData(), 0, &options);
+    count = cupsAddOption("sides", "one-sided", count, &options);
+    count = cupsAddOption("landscape", "", count, &options);
+    const auto freeOptions = qScopeGuard([&] { cupsFreeOptions(count, options); });
+
+    const Connection http = connectWithin(QDeadlineTimer(kSendLimit));
+    QFile file(path);
+    const auto refused = [&](int id, const QString &step) {
+        const ipp_status_t status = http ? cupsLastError() : IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        logWarning(QStringLiteral("printer: the print system refused the job %1: %2: %3 (status 0x%4)")
+                       .arg(id)
+                       .arg(step, http ? QString::fromUtf8(cupsLastErrorString()) : QStringLiteral("no connection"))
+                       .arg(int(status), 4, 16, QLatin1Char('0')));
+        if (id > 0 && http)
+            cupsCancelJob2(http.get(), queue.constData(), id, 1);
+        if (error)
+            *error = http ? refusalReason(status) : kNoAnswer;
+        return 0;
+    };
+    if (!file.open(QIODevice::ReadOnly)) {
+        logWarning(QStringLiteral("printer: cannot read the print file %1: %2").arg(path, file.errorString()));
+        if (error)
+            *error = kDiskFull;
+        return 0;
     }
-    return found;
+    const int id = http ? cupsCreateJob(http.get(), queue.constData(), title.constData(), count, options) : 0;
+    if (id <= 0)
+        return refused(0, QStringLiteral("create"));
+    http_status_t sending = cupsStartDocument(http.get(), queue.constData(), id, title.constData(), CUPS_FORMAT_PDF, 1);
+    while (sending == HTTP_STATUS_CONTINUE && !file.atEnd()) {
+        const QByteArray chunk = file.read(64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        sending = cupsWriteRequestData(http.get(), chunk.constData(), size_t(chunk.size()));
+    }
+    if (sending != HTTP_STATUS_CONTINUE || !file.atEnd())
+        return refused(id, QStringLiteral("send"));
+    if (cupsFinishDocument(http.get(), queue.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return refused(id, QStringLiteral("finish"));
+    return id;
 }
 
 // Why a job ended without printing, in the customer's words.
@@ -146,19 +221,26 @@ QString jobFailure(ipp_jstate_t state)
 
 class SystemPrinter final : public Printer {
 public:
-    QString defaultPrinter() override { return answers() ? QPrinterInfo::defaultPrinterName() : QString(); }
+    QString defaultPrinter() override
+    {
+        const OneQuestion question;
+        return askDefault().value_or(QString());
+    }
 
     QSizeF printableArea() override
     {
-        if (!answers())
+        const OneQuestion question;
+        const std::optional<QString> name = askDefault();
+        if (!name || name->isEmpty())
             return {};
-        QPrinter page(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        QPrinter page(QPrinterInfo::printerInfo(*name), QPrinter::HighResolution);
         setUpPage(page);
         return printableTwips(page);
     }
 
     bool ready(QString *why) override
     {
+        const OneQuestion question;
         const QByteArray name = defaultPrinter().toUtf8();
         const Connection http = name.isEmpty() ? nullptr : connectWithin(QDeadlineTimer(kAnswerLimit));
         cups_dest_t *dest = http ? cupsGetNamedDest(http.get(), name.constData(), nullptr) : nullptr;
@@ -182,39 +264,45 @@ public:
 
     bool printSheet(const QImage &sheet, QString *error, int *job) override
     {
-        if (!answers()) {
+        const OneQuestion question;
+        const std::optional<QString> name = askDefault();
+        if (!name || name->isEmpty()) {
             if (error)
-                *error = QStringLiteral("打印系统没有响应，请检查打印机后再打印");
+                *error = name ? QStringLiteral("找不到默认打印机，请检查打印机") : kNoAnswer;
             return false;
         }
-        QPrinter page(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        // The printer asked about, not whatever Qt takes as the default.
+        QPrinter page(QPrinterInfo::printerInfo(*name), QPrinter::HighResolution);
         setUpPage(page);
-        // Qt gives the document's name to the job as its title; a unique one
-        // finds the job again.
-        const QString title = page.docName() + QLatin1Char(' ') + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        page.setDocName(title);
+        // The page goes into a print file of our own first (a name without
+        // ".pdf" keeps the printer's page set-up): only a whole file is
+        // handed over, so a full disk is reported as such and leaves no
+        // empty job in the queue, and the job's number comes back.
+        QTemporaryFile file(QDir::tempPath() + QStringLiteral("/xqpai-print-XXXXXX"));
+        if (!file.open()) {
+            logWarning(QStringLiteral("printer: no print file in %1: %2").arg(QDir::tempPath(), file.errorString()));
+            if (error)
+                *error = kDiskFull;
+            return false;
+        }
+        file.close();
+        page.setOutputFileName(file.fileName());
         if (!drawSheet(page, sheet, error))
             return false;
-        // Qt hands the page to CUPS when the painter ends but keeps the
-        // answer to itself; the answer is the last one on this thread.
-        if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-            logWarning(QStringLiteral("printer: the print system refused the job: %1 (status 0x%2)")
-                           .arg(QString::fromUtf8(cupsLastErrorString()))
-                           .arg(int(cupsLastError()), 4, 16, QLatin1Char('0')));
+        if (!wholePrintFile(file.fileName())) {
             if (error)
-                *error = refusalReason(cupsLastError());
+                *error = kDiskFull;
             return false;
         }
-        if (job) {
-            *job = jobTitled(page.printerName().section(QLatin1Char('/'), 0, 0).toUtf8(), title.toUtf8());
-            if (*job == 0)
-                logWarning(QStringLiteral("printer: the job \"%1\" was taken but is not in the queue's list").arg(title));
-        }
-        return true;
+        const int id = submit(page, file.fileName(), error);
+        if (job)
+            *job = id;
+        return id > 0;
     }
 
     JobState jobState(int job, QString *why) override
     {
+        const OneQuestion question;
         if (job <= 0)
             return JobState::Unknown;
         const Connection http = connectWithin(QDeadlineTimer(kAnswerLimit));
@@ -257,20 +345,24 @@ public:
     }
 
 private:
-    // Whether the scheduler answers a question within the limit. Every query
-    // of Qt and CUPS asks this first, because they would wait a minute on a
-    // scheduler that accepts connections but does not answer (hung or
-    // stopped); the screen's thread must not.
-    bool answers()
+    // The default printer's name (empty: none) when the scheduler answers
+    // within the limit; nothing when it does not. Every query of Qt and CUPS
+    // asks this first, because they would wait a minute on a scheduler that
+    // accepts connections but does not answer (hung or stopped).
+    std::optional<QString> askDefault()
     {
         if (QMutexLocker kept(&silenceLock_); !silence_.hasExpired())
-            return false;
+            return std::nullopt;
         const Connection http = connectWithin(QDeadlineTimer(kAnswerLimit));
         // Any answer, "no default printer" too, shows that it is at work.
-        ipp_t *answer = http ? cupsDoRequest(http.get(), ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/") : nullptr;
+        ipp_t *request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+        ipp_t *answer = http ? cupsDoRequest(http.get(), request, "/") : (ippDelete(request), nullptr);
         if (answer) {
+            const char *name = ippGetString(ippFindAttribute(answer, "printer-name", IPP_TAG_NAME), 0, nullptr);
+            const QString found = name ? QString::fromUtf8(name) : QString();
             ippDelete(answer);
-            return true;
+            return found;
         }
         const int failure = http ? httpError(http.get()) : 0;
         const QString reason = !http     ? QStringLiteral("no connection")
@@ -283,7 +375,7 @@ private:
                        .arg(reason));
         QMutexLocker kept(&silenceLock_);
         silence_.setRemainingTime(kSilenceKept);
-        return false;
+        return std::nullopt;
     }
 
     // A print job asks from its own thread while the screen may ask too.

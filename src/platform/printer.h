@@ -23,10 +23,10 @@ public:
     // Prints one page: `sheet` at the top left of the printable area, one
     // pixel to a dot of the page (see sheetPixels) and without lossy
     // compression. False with a reason in the user's words when the print
-    // system refused it or did not answer; details go to the log. On success
-    // `job`, when given, names the job for jobState (0: the print system
-    // took it but cannot be asked about it). The print screen calls it on a
-    // thread of its own, so it may take its time.
+    // system refused it or did not answer, or the print file did not fit in
+    // the temporary folder; details go to the log. On success `job`, when
+    // given, names the job for jobState. Called on the print thread (see
+    // print/printthread.h), so it may take its time.
     virtual bool printSheet(const QImage &sheet, QString *error, int *job = nullptr) = 0;
 
     enum class JobState {
@@ -41,9 +41,11 @@ public:
     virtual JobState jobState(int job, QString *why) = 0;
 };
 
-// The default CUPS printer through Qt Print Support. The print screen's
-// thread asks it, so every call answers within a few seconds, also when the
-// scheduler hangs.
+// The default CUPS printer through Qt Print Support. The default printer's
+// name, ready and jobState answer within a few seconds, also when the
+// scheduler hangs; printableArea and printSheet first check that the
+// scheduler answers, then go through Qt, whose queries wait up to a minute
+// on a scheduler that stops just then. Asked on the print thread only.
 std::unique_ptr<Printer> makeSystemPrinter();
 // A printer that is always ready and writes each page into `pdfFile`
 // (A4 unless `pageSize` in millimetres says otherwise).

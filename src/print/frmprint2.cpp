@@ -22,6 +22,7 @@
 #include "print/paper.h"
 #include "print/photoset.h"
 #include "print/printjob.h"
+#include "print/printthread.h"
 #include "print/sheetlayout.h"
 #include "share/sharecode.h"
 #include "shell/appstate.h"
@@ -57,11 +58,13 @@ const QString kWallpaperFailed = QStringLiteral("墙纸设置失败！");
 const QString kHint = QStringLiteral("提示");
 const QString kError = QStringLiteral("错误");
 const QString kWorking = QStringLiteral("处理中...请稍候");
+const QString kConnecting = QStringLiteral("正在连接打印机…");
 const QString kPrinting = QStringLiteral("正在打印…");
 const QString kSent = QStringLiteral("已发送到打印机");
 const QString kFailed = QStringLiteral("打印失败：");
 // A slot of a set given up before its shot.
 const QString kNoShot = QStringLiteral("未拍摄");
+const QString kNoAnswer = QStringLiteral("打印系统没有响应，请检查打印机后再打印");
 
 // The selection frame: a red rectangle three pixels wide that lets the
 // mouse through to the photo under it.
@@ -80,18 +83,6 @@ protected:
         p.drawRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
     }
 };
-
-// The printable area of the default printer's page; nothing when there is
-// no printer or the print system does not answer.
-std::optional<QSizeF> defaultPage()
-{
-    if (printer().defaultPrinter().isEmpty())
-        return std::nullopt;
-    const QSizeF page = printer().printableArea();
-    if (page.isEmpty())
-        return std::nullopt;
-    return page;
-}
 
 // A stored list index: `def` when the key is missing, 0 when its text is not
 // a number.
@@ -385,7 +376,7 @@ void frmPrint2::Option1_Click(int index)
         return;
     }
     SheetSize sheet = noPrinterSheet();
-    if (const auto page = defaultPage())
+    if (const auto page = defaultPrintablePage())
         sheet = autoFitSheet(float(page->width()), float(page->height()));
     SheetWidth = sheet.width;
     SheetHeight = sheet.height;
@@ -465,7 +456,7 @@ void frmPrint2::LayoutPreview()
 
     TemplateSlots sheet;
     readTemplateSlots(SetTemplateId, sheet);
-    const auto page = defaultPage();
+    const auto page = defaultPrintablePage();
     const bool havePrinter = page.has_value();
     if (havePrinter) {
         PageWidth = float(page->width());
@@ -579,21 +570,49 @@ void frmPrint2::PrintPic()
                     Prompts::Icon::Warning);
         return;
     }
-    if (printer().defaultPrinter().isEmpty()) {
-        showMessage(this, QStringLiteral("没有找到可以使用的打印机\r\n如果有安装请检查连接是否正常"), kError,
-                    Prompts::Icon::Warning);
-        LayoutPreview();
-        SheetComposed = false;
-        return;
-    }
-    // A kiosk must not print into a dead queue.
-    QString problem;
-    if (!printer().ready(&problem)) {
-        logWarning(QStringLiteral("printer not ready: %1").arg(problem));
-        lblJob->setText(kFailed + problem);
-        showMessage(this, problem, kError, Prompts::Icon::Warning);
-        return;
-    }
+    // The print system may stall in any question; it is asked on the print
+    // thread while the screen stays live and says what is going on.
+    printing_ = true;
+    setBusy(true, kConnecting);
+    struct Check {
+        QString name;
+        bool ready = false;
+        QString problem;
+    };
+    auto check = std::make_shared<Check>();
+    askPrintSystem(
+        this,
+        [check] {
+            check->name = printer().defaultPrinter();
+            if (!check->name.isEmpty())
+                check->ready = printer().ready(&check->problem);
+        },
+        [this, check](bool answered) {
+            printing_ = false;
+            setBusy(false);
+            if (!answered) {
+                logWarning(QStringLiteral("print refused: the print system gave no answer within %1 ms")
+                               .arg(kAskLimit.count()));
+                lblJob->setText(kFailed + kNoAnswer);
+                showMessage(this, kNoAnswer, kError, Prompts::Icon::Warning);
+            } else if (check->name.isEmpty()) {
+                showMessage(this, QStringLiteral("没有找到可以使用的打印机\r\n如果有安装请检查连接是否正常"), kError,
+                            Prompts::Icon::Warning);
+                LayoutPreview();
+                SheetComposed = false;
+            } else if (!check->ready) {
+                // A kiosk must not print into a dead queue.
+                logWarning(QStringLiteral("printer not ready: %1").arg(check->problem));
+                lblJob->setText(kFailed + check->problem);
+                showMessage(this, check->problem, kError, Prompts::Icon::Warning);
+            } else {
+                sendSheet();
+            }
+        });
+}
+
+void frmPrint2::sendSheet()
+{
     setBusy(true);
     // Composed at the page's resolution, the shots are resampled once, from
     // the shot files straight to the dots that print them.
@@ -611,7 +630,9 @@ void frmPrint2::PrintPic()
     setBusy(true, kPrinting);
     printing_ = true;
     ++jobsOnTheirWay_;
-    auto *job = new PrintJob(canvas_.toImage().copy(), QFileInfo(QDir::cleanPath(appState().PhotoSetPath)).fileName());
+    // The job gets the only picture of the sheet and lets it go once the
+    // print system has it; the canvas stays for the next print.
+    auto *job = new PrintJob(canvas_.toImage(), QFileInfo(QDir::cleanPath(appState().PhotoSetPath)).fileName());
     job_ = job;
     // Taken or refused, the print system has answered: the screen is free
     // again, says so on its job line and to the customer.

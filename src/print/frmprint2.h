@@ -72,8 +72,8 @@ public:
     QLabel *lblJob; // how the last print went
     ShareCode *shareCode; // the shown set's QR code while sharing is on
 
-    // A print job is on its way to the print system, which has not yet
-    // taken or refused it.
+    // A print is on its way: the print system is asked whether the printer
+    // takes a job, or has not yet taken or refused the job.
     bool printing() const { return printing_; }
 
 signals:
@@ -110,6 +110,9 @@ private:
     // and SheetWidth × SheetHeight keep the choice itself.
     SheetSize printedSheet() const;
     bool composeSheetFor(QSize size, QString *error);
+    // PrintPic once the print system said the printer takes a job: composes
+    // the sheet and sends it.
+    void sendSheet();
     // The sheet of the current layout at `size` on the canvas, composed
     // unless the canvas holds it already.
     bool sheetAt(QSize size, QString *error);

@@ -1,12 +1,14 @@
 #include "print/printjob.h"
 
+#include "platform/heap.h"
 #include "platform/log.h"
 #include "platform/printer.h"
 #include "print/paper.h"
+#include "print/printthread.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace xq {
 namespace {
@@ -15,70 +17,71 @@ using namespace std::chrono_literals;
 
 // How often a taken job is asked about.
 constexpr auto kPollEvery = 1000ms;
-// How long the program's end waits for a job to let go of the printer.
-constexpr auto kQuitWait = 5000ms;
 
 } // namespace
 
-PrintJob::PrintJob(const QImage &sheet, const QString &setName, std::chrono::milliseconds followLimit)
-    : sheet_(sheet), setName_(setName), followLimit_(followLimit)
+PrintJob::PrintJob(QImage sheet, const QString &setName, std::chrono::milliseconds followLimit)
+    : sheet_(std::move(sheet)), setName_(setName), followLimit_(followLimit)
 {
 }
 
 void PrintJob::start()
 {
-    thread_ = QThread::create([this] { run(); });
-    connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
-    connect(thread_, &QThread::finished, this, &QObject::deleteLater);
-    // The printer must not go away under a job still asking about it.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        stop_ = true;
-        thread_->wait(QDeadlineTimer(kQuitWait));
-    });
-    thread_->start();
+    moveToThread(printThread());
+    QMetaObject::invokeMethod(this, &PrintJob::send, Qt::QueuedConnection);
 }
 
-void PrintJob::run()
+void PrintJob::send()
 {
     QString why;
-    int id = 0;
-    if (!printer().printSheet(sheet_, &why, &id)) {
+    const bool sent = printer().printSheet(sheet_, &why, &id_);
+    // The print system has the page now (or will not have it): the sheet,
+    // tens of megabytes for a large page, goes, and so does what the print
+    // system's drawing left free on the heap.
+    sheet_ = QImage();
+    QMetaObject::invokeMethod(qApp, &returnFreeHeapSoon, Qt::QueuedConnection);
+    if (!sent) {
         logWarning(QStringLiteral("print: the sheet of set %1 was not taken: %2").arg(setName_, why));
         emit refused(why);
+        deleteLater();
         return;
     }
-    countPrint(setName_, id);
+    countPrint(setName_, id_);
     emit taken();
-    const QDeadlineTimer deadline(followLimit_);
-    const auto finish = [&](Outcome outcome, const QString &what) {
-        logWarning(QStringLiteral("print: job %1 of set %2 %3").arg(id).arg(setName_, what));
-        emit ended(outcome, why);
-    };
-    for (;;) {
-        why.clear();
-        switch (printer().jobState(id, &why)) {
-        case Printer::JobState::Finished:
-            return finish(Outcome::Finished, QStringLiteral("printed"));
-        case Printer::JobState::Failed:
-            return finish(Outcome::Failed, QStringLiteral("failed"));
-        case Printer::JobState::Unknown:
-            return finish(Outcome::Unknown, QStringLiteral("cannot be followed; whether it printed is unknown"));
-        case Printer::JobState::Pending:
-            break;
-        }
-        if (deadline.hasExpired() || !pause())
-            return finish(Outcome::Unknown,
-                         QStringLiteral("had not ended after %1 s; whether it printed is unknown")
-                             .arg(std::chrono::duration_cast<std::chrono::seconds>(followLimit_).count()));
-    }
+    deadline_.setRemainingTime(followLimit_);
+    poll_ = new QTimer(this);
+    poll_->setSingleShot(true);
+    poll_->setInterval(kPollEvery);
+    connect(poll_, &QTimer::timeout, this, &PrintJob::follow);
+    follow();
 }
 
-bool PrintJob::pause()
+void PrintJob::follow()
 {
-    const QDeadlineTimer next(kPollEvery);
-    while (!stop_ && !next.hasExpired())
-        QThread::msleep(50);
-    return !stop_;
+    QString why;
+    switch (printer().jobState(id_, &why)) {
+    case Printer::JobState::Finished:
+        return finish(Outcome::Finished, QStringLiteral("printed"));
+    case Printer::JobState::Failed:
+        return finish(Outcome::Failed, QStringLiteral("failed"), why);
+    case Printer::JobState::Unknown:
+        return finish(Outcome::Unknown, QStringLiteral("cannot be followed; whether it printed is unknown"));
+    case Printer::JobState::Pending:
+        break;
+    }
+    if (deadline_.hasExpired())
+        return finish(Outcome::Unknown,
+                      QStringLiteral("had not ended after %1 s; whether it printed is unknown")
+                          .arg(std::chrono::duration_cast<std::chrono::seconds>(followLimit_).count()));
+    poll_->start();
+}
+
+void PrintJob::finish(Outcome outcome, const QString &what, const QString &why)
+{
+    poll_->stop();
+    logWarning(QStringLiteral("print: job %1 of set %2 %3").arg(id_).arg(setName_, what));
+    emit ended(outcome, why);
+    deleteLater();
 }
 
 } // namespace xq

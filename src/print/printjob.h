@@ -1,18 +1,19 @@
 #pragma once
 #include <QImage>
 #include <QObject>
+#include <QDeadlineTimer>
 #include <QString>
-#include <atomic>
 #include <chrono>
 
-class QThread;
+class QTimer;
 
 namespace xq {
 
-// One sheet on its way to the default printer, off the screen's thread:
-// handed to the print system, counted once the print system took it, then
-// followed until the print system says it printed or failed, or until the
-// follow limit, after which its state is unknown.
+// One sheet on its way to the default printer, on the print thread (see
+// printthread.h): handed to the print system, counted once the print system
+// took it, then followed until the print system says it printed or failed,
+// or until the follow limit, after which its state is unknown. The job lets
+// go of the sheet as soon as the print system has it.
 class PrintJob : public QObject {
     Q_OBJECT
 public:
@@ -22,9 +23,10 @@ public:
     // Long enough for a printer that is busy with a few sheets first.
     static constexpr std::chrono::milliseconds kFollowLimit = std::chrono::minutes(3);
 
-    // Made with new; deletes itself once it has ended. Whoever listens
-    // connects before start() and may go away at any time after.
-    PrintJob(const QImage &sheet, const QString &setName, std::chrono::milliseconds followLimit = kFollowLimit);
+    // Made with new on the caller's thread; deletes itself once it has ended.
+    // Whoever listens connects before start() and may go away at any time
+    // after. The sheet is best moved in: the job then holds the only copy.
+    PrintJob(QImage sheet, const QString &setName, std::chrono::milliseconds followLimit = kFollowLimit);
     void start();
 
 signals:
@@ -36,16 +38,18 @@ signals:
     void ended(xq::PrintJob::Outcome outcome, const QString &why);
 
 private:
-    void run();
-    // Waits until the next question to the print system; false when the
-    // program is ending.
-    bool pause();
+    void send();
+    // Asks the print system where the job stands; ends the job once it has
+    // ended or the follow limit has passed.
+    void follow();
+    void finish(Outcome outcome, const QString &what, const QString &why = QString());
 
-    const QImage sheet_;
+    QImage sheet_;
     const QString setName_;
     const std::chrono::milliseconds followLimit_;
-    QThread *thread_ = nullptr;
-    std::atomic<bool> stop_{false};
+    int id_ = 0;
+    QDeadlineTimer deadline_;
+    QTimer *poll_ = nullptr;
 };
 
 } // namespace xq

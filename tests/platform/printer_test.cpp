@@ -1,10 +1,14 @@
 #include "logtext.h"
 #include "privatecups.h"
+#include "testsupport.h"
 
+#include "platform/log.h"
 #include "platform/printer.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -126,6 +130,38 @@ TEST_F(SystemPrinter, RefusedJobIsReportedNotSwallowed)
     EXPECT_EQ(error, QStringLiteral("打印机不接受打印任务，请检查打印机"));
     EXPECT_TRUE(test::logText().mid(logged).contains("the print system refused the job"));
     EXPECT_EQ(cups->spooledDocuments().size(), before);
+}
+
+// A temporary folder that cannot take the whole print file (a full disk,
+// here a file size limit): the customer is told the disk is full, not that
+// the printer failed, the log says how far the file got, and neither a job
+// cut short nor an empty one reaches the queue or stays in its list.
+TEST_F(SystemPrinter, AFullTemporaryFolderIsToldAsSuchAndLeavesNoJob)
+{
+    // As large as the page takes and detailed: its print file runs to
+    // megabytes, well past the limit, which the log file stays under.
+    QImage sheet(sheetPixels(printer->printableArea()), QImage::Format_RGB32);
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            sheet.setPixel(x, y, qRgb((x * 37) & 255, (y * 59) & 255, (x ^ y) & 255));
+    QTemporaryDir temp;
+    const qsizetype logged = test::logText().size();
+    const int before = int(cups->spooledDocuments().size());
+    const int told = runWithFileSizeLimit(4 * logFileLimit(), [&] {
+        qputenv("TMPDIR", temp.path().toLocal8Bit());
+        QString error;
+        int job = -1;
+        const bool printed = makeSystemPrinter()->printSheet(sheet, &error, &job);
+        return !printed && error.startsWith(QStringLiteral("磁盘已满")) && job <= 0 ? 0 : 1;
+    });
+    EXPECT_EQ(told, 0) << "the print went or another reason was given";
+    EXPECT_TRUE(test::logText().mid(logged).contains("was cut short")) << test::logText().mid(logged).toStdString();
+    EXPECT_EQ(cups->spooledDocuments().size(), before);
+    cups_job_t *jobs = nullptr;
+    const int active = cupsGetJobs(&jobs, PrivateCups::queue().toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(active, jobs);
+    EXPECT_EQ(active, 0) << "a job stays in the queue's list";
+    EXPECT_EQ(folderEntries(temp.path()), QStringList()) << "the print file was left behind";
 }
 
 // A scheduler that takes connections but answers nothing (hung): each

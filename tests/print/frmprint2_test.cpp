@@ -14,6 +14,7 @@
 #include "print/paper.h"
 #include "print/photoset.h"
 #include "print/printjob.h"
+#include "print/printthread.h"
 #include "shell/appstate.h"
 #include "shell/screens.h"
 
@@ -33,6 +34,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 
 using namespace xq;
 using namespace xq::test;
@@ -105,7 +107,18 @@ protected:
     // The job runs off the screen's thread; the screen answers when it is done.
     static void waitForPrint(const frmPrint2 &s)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !s.printing(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !s.printing(); }, 30000));
+    }
+    // Until the print thread has answered everything asked so far: it
+    // answers in turn, so once this question's answer is in, the earlier
+    // ones have arrived (or were dropped for a screen that is gone).
+    static void waitForPrintThread()
+    {
+        QObject probe;
+        bool answered = false;
+        askPrintSystem(&probe, [] {}, [&](bool) { answered = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 30000));
+        QCoreApplication::processEvents();
     }
     // What became of a job the print system took shows once it ends.
     static ::testing::AssertionResult jobShows(const frmPrint2 &s, const QString &text)
@@ -217,7 +230,10 @@ TEST_F(PrintScreen, PrintsTheSheetComposedAtThePageResolutionAndComposesOnce)
     s.cmdPrint->Click();
     EXPECT_TRUE(s.printing());
     EXPECT_TRUE(s.picTip->isVisible());
-    EXPECT_EQ(s.picTip->findChild<QLabel *>(QStringLiteral("Label5"))->text(), QStringLiteral("正在打印…"));
+    const QLabel *tip = s.picTip->findChild<QLabel *>(QStringLiteral("Label5"));
+    EXPECT_EQ(tip->text(), QStringLiteral("正在连接打印机…"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip->text() != QStringLiteral("正在连接打印机…"); }));
+    EXPECT_EQ(tip->text(), QStringLiteral("正在打印…"));
     s.cmdPrint->Click(); // a second press while the job is on its way sends nothing
     waitForPrint(s);
     ASSERT_EQ(paper.sheets.size(), 1);
@@ -256,6 +272,7 @@ TEST_F(PrintScreen, PrintFailuresAreShownAndNothingIsSent)
 
     paper.ready = false;
     s.PrintPic();
+    waitForPrint(s);
     EXPECT_EQ(ui->messages.value(0), paper.why) << "a stopped printer is reported before anything is sent";
 
     paper.ready = true;
@@ -272,10 +289,12 @@ TEST_F(PrintScreen, PrintFailuresAreShownAndNothingIsSent)
     damaged.write("damaged");
     damaged.close();
     s.PrintPic();
+    waitForPrint(s);
     EXPECT_TRUE(ui->messages.value(2).startsWith(QStringLiteral("相片合成失败"))) << "not a sheet with a hole";
 
     paper.name.clear();
     s.PrintPic();
+    waitForPrint(s);
     EXPECT_EQ(ui->messages.value(3), QStringLiteral("没有找到可以使用的打印机\r\n如果有安装请检查连接是否正常"));
     EXPECT_EQ(ui->titles.value(3), QStringLiteral("错误"));
     EXPECT_EQ(s.PageWidth, kNoPrinterPageWidth) << "laid out again on the fixed page";
@@ -305,9 +324,94 @@ TEST_F(PrintScreen, HungPrintSystemIsNoPrinterAndFreezesNothing)
     EXPECT_EQ(s.PageWidth, kNoPrinterPageWidth);
     EXPECT_TRUE(s.imgXK[1]->isVisible());
     s.cmdPrint->Click();
+    waitForPrint(s);
     EXPECT_LT(waited.elapsed(), 30000) << "a hung scheduler froze the screen";
     EXPECT_EQ(ui->messages, QStringList{QStringLiteral("没有找到可以使用的打印机\r\n如果有安装请检查连接是否正常")});
     EXPECT_FALSE(s.picTip->isVisible());
+}
+
+// A scheduler that stops right after 打印相片 (it takes connections and
+// answers nothing): whenever it stops, the screen's thread never waits on it
+// and says it is connecting or printing, and once the scheduler runs again
+// the print screen says how the print went. Esc still leaves the screen, and
+// a screen gone meanwhile hears nothing of the answer.
+TEST_F(PrintScreen, ASchedulerStoppingAfterPrintLeavesTheScreenLive)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.ok()) << cups.error().toStdString();
+    setPrinter(makeSystemPrinter());
+    shootSet(1, 1);
+    const QStringList results{QStringLiteral("已发送到打印机，正在打印…"), QStringLiteral("打印完成，请取相片"),
+                              QStringLiteral("打印失败：打印系统没有响应，请检查打印机后再打印")};
+    const QStringList busy{QStringLiteral("正在连接打印机…"), QStringLiteral("正在打印…")};
+    // Stops the scheduler `ms` after the press, while the press is handled.
+    const auto stopAfter = [&](int ms) {
+        return std::thread([&cups, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            cups.stall();
+        });
+    };
+    for (const int ms : {0, 10, 50}) {
+        SCOPED_TRACE(ms);
+        frmPrint2 &s = open();
+        ui->messages.clear();
+        std::thread stopper = stopAfter(ms);
+        QElapsedTimer handled;
+        handled.start();
+        s.cmdPrint->Click();
+        stopper.join();
+        bool ran = false;
+        QTimer::singleShot(0, &s, [&] { ran = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ran; }, 1000));
+        EXPECT_LT(handled.elapsed(), 1000) << "the screen's thread waited on the print system";
+        const QLabel *tip = s.picTip->findChild<QLabel *>(QStringLiteral("Label5"));
+        if (s.printing()) {
+            EXPECT_TRUE(s.picTip->isVisible() && busy.contains(tip->text())) << tip->text().toStdString();
+        }
+        ASSERT_TRUE(cups.resume());
+        waitForPrint(s);
+        EXPECT_TRUE(results.contains(s.lblJob->text())) << s.lblJob->text().toStdString();
+        EXPECT_EQ(ui->messages.size(), 1);
+        if (!s.lblJob->text().startsWith(QStringLiteral("打印失败"))) {
+            EXPECT_TRUE(jobShows(s, QStringLiteral("打印完成，请取相片")));
+        }
+    }
+
+    frmPrint2 &s = open();
+    ui->messages.clear();
+    std::thread stopper = stopAfter(0);
+    s.cmdPrint->Click();
+    stopper.join();
+    QTest::keyClick(s.focusWidget() ? s.focusWidget() : &s, Qt::Key_Escape);
+    EXPECT_TRUE(s.isHidden()) << "Esc did not leave the print screen";
+    const QStringList told = ui->messages;
+    screen.reset();
+    ASSERT_TRUE(cups.resume());
+    waitForPrintThread();
+    EXPECT_EQ(ui->messages, told) << "a screen that was gone heard the answer";
+}
+
+// A print system stuck in a question past the limit: the print screen says
+// it does not respond, and the answer that comes at last sends nothing.
+TEST_F(PrintScreen, AnAnswerPastTheLimitIsNoAnswerAndSendsNothing)
+{
+    shootSet(1, 1);
+    frmPrint2 &s = open();
+    paper.stalled = true;
+    auto release = qScopeGuard([&] { paper.stalled = false; });
+    s.cmdPrint->Click();
+    EXPECT_TRUE(s.printing());
+    waitForPrint(s);
+    const QString noAnswer = QStringLiteral("打印系统没有响应，请检查打印机后再打印");
+    EXPECT_EQ(s.lblJob->text(), QStringLiteral("打印失败：") + noAnswer);
+    EXPECT_EQ(ui->messages, QStringList{noAnswer});
+    EXPECT_FALSE(s.picTip->isVisible());
+
+    release.dismiss();
+    paper.stalled = false;
+    waitForPrintThread();
+    EXPECT_EQ(ui->messages, QStringList{noAnswer});
+    EXPECT_TRUE(paper.sheets.isEmpty()) << "the late answer printed after the customer was told it failed";
 }
 
 // Through a real scheduler: the customer hears that the job went to the

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QThread>
+#include <atomic>
 
 namespace xq::test {
 
@@ -41,12 +43,20 @@ struct PrinterScript {
     // What every job taken comes to; Failed says `failure`.
     Printer::JobState jobEnd = Printer::JobState::Finished;
     QString failure = QStringLiteral("打印机出错，相片没有打印出来，请联系工作人员");
+    // While true, asking for the default printer waits, as on a print
+    // system that stalls in the middle of a question.
+    std::atomic<bool> stalled{false};
 };
 
 class ScriptedPrinter final : public Printer {
 public:
     explicit ScriptedPrinter(PrinterScript *script) : s_(script) {}
-    QString defaultPrinter() override { return s_->name; }
+    QString defaultPrinter() override
+    {
+        while (s_->stalled)
+            QThread::msleep(5);
+        return s_->name;
+    }
     QSizeF printableArea() override { return s_->area; }
     bool ready(QString *why) override
     {

@@ -3,6 +3,7 @@
 #include "platform/commandline.h"
 #include "platform/displayscale.h"
 #include "platform/fonts.h"
+#include "platform/heap.h"
 #include "platform/kiosk.h"
 #include "platform/log.h"
 #include "platform/operatorpin.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     // Besides the modes the studio's writers set: what a library makes on
     // its own (Qt's lock and cache files) is not for other users either.
     ::umask(077);
+    xq::mapLargeBlocks();
     xq::catchTerminationSignals();
     if (xq::answerStandardOption(argc, argv,
                                  QStringLiteral("usage: xingqu [--kiosk]\n"
